@@ -1,0 +1,35 @@
+# Set-up and everyday commands. Each target installs what is missing first.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps play test test-asan bench build format clean
+
+deps:
+	bash tools/install-deps
+
+build: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+play: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target robocity
+	./build/release/src/app/robocity --assets assets
+
+test: build
+	ctest --preset dev -j $(JOBS)
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target robocity_bench
+	./build/release/bench/robocity_bench
+
+format:
+	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,38 @@
+# One static library per module of src/: every .cpp under the module's folders.
+# Folders are globbed so adding a file needs no edit here; a module without any
+# source yet is an interface library, so the modules that name it still build.
+function(robocity_module name)
+  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS M_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources)
+    add_library(rc_${name} STATIC ${sources})
+    target_include_directories(rc_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(rc_${name} PUBLIC ${M_DEPS})
+  else()
+    add_library(rc_${name} INTERFACE)
+    target_include_directories(rc_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(rc_${name} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+# One GoogleTest binary per module: every .cpp under the given test folders.
+function(robocity_tests name)
+  cmake_parse_arguments(T "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS T_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ROBOCITY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/ref.h"
+
+namespace platform {
+
+/// Kinds of shared data a field can refer to by name.
+enum class AssetKind { Sound, Sprite, Texture, Other };
+
+/// Base of shared data loaded once and referred to by fields: sound clips, sprites.
+/// Assets live in the engine's asset table for the engine's lifetime.
+class Asset : public Object {
+ public:
+  explicit Asset(std::string assetName) : name(std::move(assetName)) {}
+  /// What kind of asset this is, for field type checks.
+  virtual AssetKind assetKind() const = 0;
+  /// Name the scenes use to refer to it.
+  std::string name;
+};
+
+}  // namespace platform

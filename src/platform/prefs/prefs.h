@@ -1,0 +1,116 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/core/log.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+/// A read or write that the preference store's database refused; the message names the key,
+/// the file and SQLite's reason. The same text has already been written to the log.
+class PrefsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The persistent key-value store of integers, floats and strings.
+///
+/// Every value lives in one SQLite table in WAL mode; each set or delete is its own transaction,
+/// committed (and synced) before the call returns, so a process killed at any point keeps every
+/// write that returned. Nothing is cached: a read always sees the latest write.
+///
+/// A value written with one type and read with another reads as the default passed, as does an
+/// absent key. A failed read or write (a refusal by SQLite, not an absent key) is logged at error
+/// level and thrown as PrefsError: returning a default instead would let a caller overwrite a real
+/// balance with "default plus reward".
+///
+/// Main thread only. The Log passed at open must outlive the store.
+class Prefs {
+ public:
+  /// Opens (creating if needed, with its parent folders) the store in `file`. A file that is not
+  /// a database, fails the integrity check or holds a different table layout is renamed aside to
+  /// "<file>.corrupt-<UTC time>" together with its -wal and -shm files, an error naming the file
+  /// and the reason is logged, and the store starts empty. Throws PrefsError (logged) when the
+  /// file cannot be opened or created at all.
+  static std::unique_ptr<Prefs> open(const std::filesystem::path& file, Log& log);
+  /// A store that lives in memory only, for tests and tools; same behaviour, nothing persists.
+  static std::unique_ptr<Prefs> openInMemory(Log& log);
+
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  /// The stored integer, or `def` when the key is absent or holds another type.
+  int getInt(std::string_view key, int def = 0) const;
+  /// The stored float, or `def` when the key is absent or holds another type.
+  float getFloat(std::string_view key, float def = 0.0f) const;
+  /// The stored string, or `def` when the key is absent or holds another type.
+  std::string getString(std::string_view key, std::string_view def = "") const;
+
+  /// Stores an integer under `key`, replacing any value of any type.
+  void setInt(std::string_view key, int value);
+  /// Stores a float under `key`, replacing any value of any type.
+  void setFloat(std::string_view key, float value);
+  /// Stores a string (any bytes, embedded zeros included) under `key`, replacing any value.
+  void setString(std::string_view key, std::string_view value);
+
+  /// True when `key` holds a value of any type.
+  bool hasKey(std::string_view key) const;
+  /// Removes `key`; removing an absent key does nothing.
+  void deleteKey(std::string_view key);
+
+  /// The database file, or ":memory:" for an in-memory store.
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  struct DbCloser {
+    void operator()(sqlite3* db) const;
+  };
+  struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+  using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+  // Lets open() use make_unique while no one else can construct a store.
+  struct Token {
+    explicit Token() = default;
+  };
+
+ public:
+  /// Use open() or openInMemory().
+  Prefs(Token, std::filesystem::path file, Log& log);
+
+ private:
+  // Opens file_; returns why its content is unusable, or "" when the store is ready. Throws
+  // PrefsError when the file cannot be reached at all.
+  std::string openFile();
+  void openMemory();
+  // Same contract as openFile, for the table and the kept statements.
+  std::string createTableAndStatements();
+  // Prepares the kept statements; returns why the table does not fit them, or "".
+  std::string prepareStatements();
+  void closeDb();
+  template <typename Fn>
+  bool readRow(std::string_view key, Fn&& onRow) const;
+  template <typename Bind>
+  void write(std::string_view key, std::string_view kind, Bind&& bindValue);
+  // Logs and throws "Prefs: <action> <file>: <SQLite's message>".
+  [[noreturn]] void fail(std::string_view action) const;
+
+  std::filesystem::path file_;
+  Log& log_;
+  // Declared before the statements, so they are finalised before the connection closes.
+  DbHandle db_;
+  StmtHandle select_;
+  StmtHandle upsert_;
+  StmtHandle delete_;
+};
+
+}  // namespace platform

@@ -1,0 +1,425 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/asset.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/value.h"
+#include "platform/scene/component.h"
+
+namespace platform {
+
+class SceneObject;
+
+/// What a registered field holds.
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec3,
+  Enum,
+  Object,     ///< Ref<SceneObject>
+  Component,  ///< Ref<T> with T a component type
+  Template,   ///< TemplateRef: an inactive tree to copy
+  Sound,      ///< Ref<T> with T a sound clip asset
+  Sprite,     ///< Ref<T> with T a sprite asset
+  Binding,    ///< OpBinding: an operation to call on another object
+};
+
+/// Readable name of a field kind ("int", "object", ...).
+std::string_view fieldKindName(FieldKind k);
+
+/// A reference to a template: an inactive object tree copied with
+/// Engine::instantiate. Kept apart from Ref<SceneObject> so scene files and
+/// tools can tell a template from a live object.
+struct TemplateRef {
+  Ref<SceneObject> object;
+  SceneObject* get() const { return object.get(); }
+  explicit operator bool() const { return object.get() != nullptr; }
+};
+
+/// One call of a registered operation on a component of another object, as
+/// buttons carry them: target object, component type name, operation, argument.
+struct OpBinding {
+  Ref<SceneObject> target;
+  std::string component;
+  std::string op;
+  Value arg;
+};
+
+/// How a member type maps to a field kind and to values. Specialised below for
+/// every supported type.
+template <class M, class = void>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<bool> {
+  static constexpr FieldKind kind = FieldKind::Bool;
+  static Value get(const bool& m) { return m; }
+  static bool set(bool& m, const Value& v) {
+    if (auto b = v.as<bool>()) return m = *b, true;
+    return false;
+  }
+};
+template <>
+struct FieldTraits<int> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static Value get(const int& m) { return m; }
+  static bool set(int& m, const Value& v) {
+    if (auto i = v.as<int>()) return m = *i, true;
+    return false;
+  }
+};
+template <>
+struct FieldTraits<float> {
+  static constexpr FieldKind kind = FieldKind::Float;
+  static Value get(const float& m) { return m; }
+  static bool set(float& m, const Value& v) { return v.toFloat(m); }
+};
+template <>
+struct FieldTraits<std::string> {
+  static constexpr FieldKind kind = FieldKind::String;
+  static Value get(const std::string& m) { return m; }
+  static bool set(std::string& m, const Value& v) {
+    if (auto s = v.as<std::string>()) return m = *s, true;
+    return false;
+  }
+};
+template <>
+struct FieldTraits<Vec3> {
+  static constexpr FieldKind kind = FieldKind::Vec3;
+  static Value get(const Vec3& m) { return m; }
+  static bool set(Vec3& m, const Value& v) {
+    if (auto p = v.as<Vec3>()) return m = *p, true;
+    return false;
+  }
+};
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static constexpr FieldKind kind = FieldKind::Enum;
+  static Value get(const E& m) { return static_cast<int>(m); }
+  static bool set(E& m, const Value& v) {
+    if (auto i = v.as<int>()) return m = static_cast<E>(*i), true;
+    return false;
+  }
+};
+template <class T>
+struct FieldTraits<Ref<T>> {
+  static constexpr FieldKind kind = [] {
+    if constexpr (std::is_base_of_v<platform::Component, T>)
+      return FieldKind::Component;
+    else if constexpr (std::is_base_of_v<Asset, T>)
+      return T::kAssetKind == AssetKind::Sound ? FieldKind::Sound : FieldKind::Sprite;
+    else
+      return FieldKind::Object;
+  }();
+  static Value get(const Ref<T>& m) { return static_cast<Object*>(m.get()); }
+  static bool set(Ref<T>& m, const Value& v) {
+    if (v.empty()) return m = Ref<T>(), true;
+    auto o = v.as<Object*>();
+    if (!o) return false;
+    if (!*o) return m = Ref<T>(), true;
+    T* t = dynamic_cast<T*>(*o);
+    if (!t) return false;
+    m = Ref<T>(t);
+    return true;
+  }
+};
+template <>
+struct FieldTraits<TemplateRef> {
+  static constexpr FieldKind kind = FieldKind::Template;
+  static Value get(const TemplateRef& m);
+  static bool set(TemplateRef& m, const Value& v);
+};
+template <>
+struct FieldTraits<OpBinding> {
+  static constexpr FieldKind kind = FieldKind::Binding;
+  /// [target, component, op, arg]
+  static Value get(const OpBinding& m);
+  static bool set(OpBinding& m, const Value& v);
+};
+
+template <class M>
+struct IsVector : std::false_type {};
+template <class E>
+struct IsVector<std::vector<E>> : std::true_type {
+  using Element = E;
+};
+
+/// A registered field: its kind and typed access through values. `instance` is
+/// null for static fields.
+struct FieldDesc {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  bool isArray = false;
+  bool isStatic = false;
+  std::vector<std::string> enumNames;
+  std::function<Value(const void* instance)> get;
+  /// False when the value has the wrong kind; the field is then unchanged.
+  std::function<bool(void* instance, const Value& v)> set;
+};
+
+/// Argument kinds an operation may take.
+enum class ArgKind { None, Int, Float, Bool, String, Object };
+
+/// A registered operation: a member function with no argument or one.
+struct OpDesc {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(void* instance, const Value& arg)> call;
+};
+
+/// Everything the engine knows about a registered type.
+struct TypeDesc {
+  std::string name;
+  std::type_index type = typeid(void);
+  /// Null for types that are not components (holders of static fields).
+  std::function<std::unique_ptr<Component>()> create;
+  /// Copy of a component of this type, for template copies.
+  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  std::uint8_t hookBits = 0;
+  std::vector<FieldDesc> fields;
+  std::vector<OpDesc> ops;
+  std::vector<FieldDesc> staticFields;
+  /// The field that stands for the whole component where one value is wanted
+  /// (a label's text, an image's fill amount); "" when there is none.
+  std::string primaryField;
+
+  const FieldDesc* findField(std::string_view n) const;
+  const OpDesc* findOp(std::string_view n) const;
+  const FieldDesc* findStaticField(std::string_view n) const;
+  /// Casts a component of this type to the void* its accessors take.
+  std::function<void*(Component&)> self;
+};
+
+template <class T>
+class TypeInfo;
+
+/// The registry of types that scene files, buttons, messages and scripts can
+/// name. Filled once at start-up by explicit calls, one per type.
+class TypeRegistry {
+ public:
+  /// Registers T under `name` and lets T describe its fields and operations
+  /// through `T::describe(TypeInfo<T>&)`.
+  template <class T>
+  TypeDesc& add(std::string name);
+  /// Registers T under `name` and returns the builder for its members.
+  template <class T>
+  TypeInfo<T> define(std::string name);
+
+  const TypeDesc* find(std::string_view name) const;
+  const TypeDesc* find(std::type_index type) const;
+  template <class T>
+  const TypeDesc* find() const {
+    return find(std::type_index(typeid(T)));
+  }
+  /// Every registered type, in registration order.
+  const std::vector<std::unique_ptr<TypeDesc>>& types() const { return types_; }
+
+ private:
+  TypeDesc& insert(std::string name, std::type_index type);
+  std::vector<std::unique_ptr<TypeDesc>> types_;
+  std::unordered_map<std::string, TypeDesc*> byName_;
+  std::unordered_map<std::type_index, TypeDesc*> byType_;
+};
+
+/// Builder through which a type registers its members, one line each.
+template <class T>
+class TypeInfo {
+ public:
+  explicit TypeInfo(TypeDesc& d) : d_(&d) {}
+
+  /// A field of T (or of a base of T).
+  template <class M, class C>
+  TypeInfo& field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    d_->fields.push_back(makeField<M>(
+        std::move(name),
+        [member](const void* i) -> const M& { return static_cast<const T*>(i)->*member; },
+        [member](void* i) -> M& { return static_cast<T*>(i)->*member; }));
+    return *this;
+  }
+  /// An enumeration field with the names of its values in order.
+  template <class M, class C>
+  TypeInfo& field(std::string name, M C::*member, std::vector<std::string> names) {
+    field(std::move(name), member);
+    d_->fields.back().enumNames = std::move(names);
+    return *this;
+  }
+  /// A process-wide static field held by T.
+  template <class M>
+  TypeInfo& staticField(std::string name, M* variable) {
+    auto f = makeField<M>(
+        std::move(name), [variable](const void*) -> const M& { return *variable; },
+        [variable](void*) -> M& { return *variable; });
+    f.isStatic = true;
+    d_->staticFields.push_back(std::move(f));
+    return *this;
+  }
+  /// An operation with no argument (a result, if any, is ignored).
+  template <class R, class C>
+  TypeInfo& op(std::string name, R (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    d_->ops.push_back({std::move(name), ArgKind::None,
+                       [fn](void* i, const Value&) { (static_cast<T*>(i)->*fn)(); }});
+    return *this;
+  }
+  /// An operation with one int, float, bool, string or object argument.
+  template <class R, class C, class A>
+  TypeInfo& op(std::string name, R (C::*fn)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using Arg = std::remove_cvref_t<A>;
+    OpDesc d{std::move(name), argKindOf<Arg>(), {}};
+    d.call = [fn](void* i, const Value& v) { (static_cast<T*>(i)->*fn)(argFrom<Arg>(v)); };
+    d_->ops.push_back(std::move(d));
+    return *this;
+  }
+
+  /// Names the field that stands for the whole component (see TypeDesc).
+  TypeInfo& primary(std::string fieldName) {
+    d_->primaryField = std::move(fieldName);
+    return *this;
+  }
+  /// Copies the fields and operations already registered for base type B.
+  template <class B>
+  TypeInfo& inherit(const TypeRegistry& registry);
+
+  TypeDesc& desc() { return *d_; }
+
+ private:
+  template <class A>
+  static constexpr ArgKind argKindOf() {
+    if constexpr (std::is_same_v<A, int>)
+      return ArgKind::Int;
+    else if constexpr (std::is_same_v<A, float>)
+      return ArgKind::Float;
+    else if constexpr (std::is_same_v<A, bool>)
+      return ArgKind::Bool;
+    else if constexpr (std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view>)
+      return ArgKind::String;
+    else {
+      static_assert(std::is_same_v<A, SceneObject*>, "unsupported operation argument");
+      return ArgKind::Object;
+    }
+  }
+  template <class A>
+  static A argFrom(const Value& v) {
+    if constexpr (std::is_same_v<A, int>) {
+      if (auto i = v.as<int>()) return *i;
+      float f = 0;
+      return v.toFloat(f) ? static_cast<int>(f) : 0;
+    } else if constexpr (std::is_same_v<A, float>) {
+      float f = 0;
+      v.toFloat(f);
+      return f;
+    } else if constexpr (std::is_same_v<A, bool>) {
+      auto b = v.as<bool>();
+      return b && *b;
+    } else if constexpr (std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view>) {
+      auto s = v.as<std::string>();
+      return s ? A(*s) : A();
+    } else {
+      auto o = v.as<Object*>();
+      return o ? dynamic_cast<SceneObject*>(*o) : nullptr;
+    }
+  }
+  template <class M, class Get, class Mut>
+  static FieldDesc makeField(std::string name, Get get, Mut mut) {
+    FieldDesc f;
+    f.name = std::move(name);
+    if constexpr (IsVector<M>::value) {
+      using E = typename IsVector<M>::Element;
+      f.kind = FieldTraits<E>::kind;
+      f.isArray = true;
+      f.get = [get](const void* i) {
+        ValueList out;
+        for (const auto& e : get(i))
+          out.push_back(FieldTraits<E>::get(e));
+        return Value(std::move(out));
+      };
+      f.set = [mut](void* i, const Value& v) {
+        auto list = v.as<ValueList>();
+        if (!list) return false;
+        M next(list->size());
+        for (std::size_t k = 0; k < list->size(); ++k)
+          if (!FieldTraits<E>::set(next[k], (*list)[k])) return false;
+        mut(i) = std::move(next);
+        return true;
+      };
+    } else {
+      f.kind = FieldTraits<M>::kind;
+      f.get = [get](const void* i) { return FieldTraits<M>::get(get(i)); };
+      f.set = [mut](void* i, const Value& v) { return FieldTraits<M>::set(mut(i), v); };
+    }
+    return f;
+  }
+
+  TypeDesc* d_;
+};
+
+template <class T>
+template <class B>
+TypeInfo<T>& TypeInfo<T>::inherit(const TypeRegistry& registry) {
+  static_assert(std::is_base_of_v<B, T>);
+  const TypeDesc* base = registry.find<B>();
+  if (!base) return *this;
+  // The base's accessors take a B*: adapt them to this type's T*.
+  for (const FieldDesc& f : base->fields) {
+    FieldDesc g = f;
+    g.get = [get = f.get](const void* i) {
+      return get(static_cast<const B*>(static_cast<const T*>(i)));
+    };
+    g.set = [set = f.set](void* i, const Value& v) {
+      return set(static_cast<B*>(static_cast<T*>(i)), v);
+    };
+    d_->fields.push_back(std::move(g));
+  }
+  for (const OpDesc& o : base->ops) {
+    OpDesc p = o;
+    p.call = [call = o.call](void* i, const Value& v) {
+      call(static_cast<B*>(static_cast<T*>(i)), v);
+    };
+    d_->ops.push_back(std::move(p));
+  }
+  if (d_->primaryField.empty()) d_->primaryField = base->primaryField;
+  return *this;
+}
+
+template <class T>
+TypeInfo<T> TypeRegistry::define(std::string name) {
+  TypeDesc& d = insert(std::move(name), std::type_index(typeid(T)));
+  if constexpr (std::is_base_of_v<Component, T>) {
+    d.hookBits = hookBitsOf<T>();
+    d.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
+    if constexpr (std::is_default_constructible_v<T>)
+      d.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    if constexpr (std::is_copy_constructible_v<T>)
+      d.clone = [](const Component& c) {
+        return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
+      };
+  }
+  return TypeInfo<T>(d);
+}
+
+template <class T>
+TypeDesc& TypeRegistry::add(std::string name) {
+  TypeInfo<T> info = define<T>(std::move(name));
+  T::describe(info);
+  return info.desc();
+}
+
+/// Casts a component to the pointer its type's accessors expect.
+inline void* instanceOf(const TypeDesc& d, Component& c) {
+  return d.self ? d.self(c) : &c;
+}
+
+}  // namespace platform

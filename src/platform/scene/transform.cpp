@@ -1,0 +1,93 @@
+#include "platform/scene/transform.h"
+
+#include "platform/scene/scene_object.h"
+
+namespace platform {
+
+Transform* Transform::parent() const {
+  SceneObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  ++version_;
+}
+
+void Transform::setLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  ++version_;
+}
+
+void Transform::setLocalScale(const Vec3& s) {
+  localScale_ = s;
+  ++version_;
+}
+
+Vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(const Vec3& world) {
+  const Transform* p = parent();
+  setLocalPosition(p ? p->inverseTransformPoint(world) : world);
+}
+
+Quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(const Quat& q) {
+  const Transform* p = parent();
+  setLocalRotation(p ? glm::inverse(p->rotation()) * q : q);
+}
+
+Vec3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+  return position() + rotation() * (lossyScale() * local);
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+  const Vec3 s = lossyScale();
+  const Vec3 unrotated = glm::inverse(rotation()) * (world - position());
+  auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+  return {safeDiv(unrotated.x, s.x), safeDiv(unrotated.y, s.y), safeDiv(unrotated.z, s.z)};
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+  const Vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  setRotation(lookRotation(dir, worldUp));
+}
+
+void Transform::rotate(const Vec3& degrees, Space space) {
+  const Quat q = quatFromEuler(degrees);
+  if (space == Space::Self)
+    setLocalRotation(localRotation_ * q);
+  else
+    setRotation(q * rotation());
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+  if (glm::length(axis) < 1e-6f) return;
+  const Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (space == Space::Self)
+    setLocalRotation(localRotation_ * q);
+  else
+    setRotation(q * rotation());
+}
+
+void Transform::translate(const Vec3& delta, Space space) {
+  if (space == Space::Self)
+    setPosition(position() + rotation() * delta);
+  else
+    setPosition(position() + delta);
+}
+
+}  // namespace platform

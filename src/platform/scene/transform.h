@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class SceneObject;
+
+/// Which frame a rotate or translate is expressed in.
+enum class Space { Self, World };
+
+/// Position, rotation and scale of a scene object relative to its parent, with
+/// world-space views computed through the parent chain.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+  /// The object this transform belongs to.
+  SceneObject& gameObject() const { return *owner_; }
+  /// The parent's transform, or null for a root.
+  Transform* parent() const;
+
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(const Vec3& p);
+  Quat localRotation() const { return localRotation_; }
+  void setLocalRotation(const Quat& q);
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(const Vec3& s);
+  /// Local rotation as Euler angles in degrees.
+  Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+  void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
+
+  /// World position.
+  Vec3 position() const;
+  void setPosition(const Vec3& p);
+  /// World rotation.
+  Quat rotation() const;
+  void setRotation(const Quat& q);
+  /// World rotation as Euler angles in degrees, each in [0, 360).
+  Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+  void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+  /// Product of the scales up the parent chain.
+  Vec3 lossyScale() const;
+
+  /// World-space axes of this transform.
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 up() const { return rotation() * kUp; }
+  Vec3 right() const { return rotation() * kRight; }
+
+  /// Point from local to world space.
+  Vec3 transformPoint(const Vec3& local) const;
+  /// Point from world to local space.
+  Vec3 inverseTransformPoint(const Vec3& world) const;
+  /// Direction from local to world space (rotation only).
+  Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+
+  /// Turns so that forward points at `target` (world position).
+  void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
+  /// Rotates by Euler angles in degrees, in the object's own frame or the world's.
+  void rotate(const Vec3& degrees, Space space = Space::Self);
+  /// Rotates by `degrees` about `axis`.
+  void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+  /// Moves by `delta`, in the object's own frame or the world's.
+  void translate(const Vec3& delta, Space space = Space::Self);
+
+  /// Increases on every change of this transform, so observers (physics) can
+  /// tell that game code moved it.
+  std::uint32_t version() const { return version_; }
+
+ private:
+  SceneObject* owner_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+  std::uint32_t version_ = 0;
+};
+
+}  // namespace platform
