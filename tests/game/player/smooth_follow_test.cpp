@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/engine.h"
+#include "player/SmoothFollow.h"
+
+using namespace platform;
+using game::SmoothFollow;
+
+namespace {
+
+struct Rig {
+  TypeRegistry types;
+  Engine engine{types};
+  SceneObject& target;
+  SceneObject& camera;
+  SmoothFollow& follow;
+
+  Rig()
+      : target(engine.createObject("target")),
+        camera(engine.createObject("Main Camera")),
+        follow(camera.addComponent<SmoothFollow>()) {
+    engine.log().setSink({});
+    follow.target = &target;
+  }
+  void frames(int n, double dt) {
+    for (int i = 0; i < n; ++i)
+      engine.step(dt);
+  }
+};
+
+float heading(const SceneObject& o) {
+  return o.transform().eulerAngles().y;
+}
+
+}  // namespace
+
+TEST(SmoothFollow, SettlesBehindAndAboveALevelTarget) {
+  Rig r;
+  r.target.transform().setPosition({10, 1, 20});
+  r.camera.transform().setPosition({0, 30, 0});
+  r.frames(600, 1.0 / 60);
+  const Vec3 p = r.camera.transform().position();
+  EXPECT_NEAR(p.x, 10, 1e-3);
+  EXPECT_NEAR(p.y, 3, 1e-3);
+  EXPECT_NEAR(p.z, 15, 1e-3);
+  // Looking at the target: forward points from the camera to it.
+  const Vec3 toTarget = glm::normalize(Vec3(10, 1, 20) - p);
+  EXPECT_NEAR(glm::dot(r.camera.transform().forward(), toTarget), 1.0f, 1e-4);
+}
+
+TEST(SmoothFollow, HeadingClosesTenPercentPerFrameAtDampingThreeAndThirtyHertz) {
+  Rig r;
+  r.target.transform().setEulerAngles({0, 100, 0});
+  r.follow.height = 0;  // level with the target: the look-at keeps the eased heading
+  r.camera.transform().setPosition({0, 0, -5});
+  r.frames(1, 1.0 / 30);
+  // 10 % of the gap from 0 to 100 degrees.
+  EXPECT_NEAR(r.camera.transform().eulerAngles().y, 10.0f, 0.05f);
+}
+
+TEST(SmoothFollow, FractionClampsToOneAndSnaps) {
+  Rig r;
+  r.target.transform().setEulerAngles({0, 70, 0});
+  r.target.transform().setPosition({0, 4, 0});
+  r.frames(1, 0.5);
+  EXPECT_NEAR(heading(r.camera), 70.0f, 0.05f);
+  EXPECT_NEAR(r.camera.transform().position().y, 6.0f, 1e-4);
+}
+
+TEST(SmoothFollow, TurnsTheShortWayFrom350To10) {
+  Rig r;
+  r.target.transform().setEulerAngles({0, 10, 0});
+  // Camera behind a target facing 350 degrees.
+  r.camera.transform().setPosition(-(quatFromEuler({0, 350, 0}) * kForward) * 5.0f + Vec3(0, 2, 0));
+  r.camera.transform().setEulerAngles({0, 350, 0});
+  r.follow.rotationDamping = 3;
+  r.frames(1, 1.0 / 30);
+  // 10 % of the 20-degree gap through 0: 352, not 316.
+  EXPECT_NEAR(heading(r.camera), 352.0f, 0.2f);
+}
+
+TEST(SmoothFollow, XOf180PutsTheCameraInFrontLookingBack) {
+  Rig r;
+  r.follow.X = 180;
+  r.frames(300, 1.0 / 60);
+  const Vec3 p = r.camera.transform().position();
+  EXPECT_NEAR(p.z, 5.0f, 1e-3);
+  EXPECT_NEAR(glm::dot(r.camera.transform().forward(), glm::normalize(-p)), 1.0f, 1e-4);
+}
+
+TEST(SmoothFollow, ADestroyedTargetLeavesTheCameraWhereItIs) {
+  Rig r;
+  r.frames(120, 1.0 / 60);
+  r.engine.destroy(r.target);
+  r.frames(1, 1.0 / 60);  // the target goes at the end of this frame
+  const Vec3 before = r.camera.transform().position();
+  r.frames(30, 1.0 / 60);
+  EXPECT_FALSE(r.follow.target);
+  const Vec3 after = r.camera.transform().position();
+  EXPECT_FLOAT_EQ(before.x, after.x);
+  EXPECT_FLOAT_EQ(before.y, after.y);
+  EXPECT_FLOAT_EQ(before.z, after.z);
+}
+
+TEST(SmoothFollow, PresetsSetTargetDistanceAndHeight) {
+  Rig r;
+  SceneObject& a = r.engine.createObject("a");
+  SceneObject& b = r.engine.createObject("b");
+  SceneObject& c = r.engine.createObject("c");
+  r.follow.playercam = &a;
+  r.follow.playercam1 = &b;
+  r.follow.truck_camrotation = &c;
+  struct Case {
+    void (SmoothFollow::*op)();
+    SceneObject* target;
+    float distance, height;
+  } cases[] = {{&SmoothFollow::player_cams, &a, 0, 0},
+               {&SmoothFollow::player_cams1, &b, 9, 3},
+               {&SmoothFollow::Truck_Cam_rotation, &c, 4.52f, 1.79f}};
+  for (const auto& k : cases) {
+    (r.follow.*k.op)();
+    EXPECT_EQ(r.follow.target.get(), k.target);
+    EXPECT_FLOAT_EQ(r.follow.distance, k.distance);
+    EXPECT_FLOAT_EQ(r.follow.height, k.height);
+  }
+}
