@@ -1,0 +1,114 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/scene/service.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen_rect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace platform {
+
+class Engine;
+class SceneObject;
+class TypeRegistry;
+
+/// What became of a click or pointer event.
+enum class ClickOutcome {
+  Clicked,          ///< reached the button, which ran its bindings and listeners
+  Inactive,         ///< the button's object is not active in the hierarchy
+  Disabled,         ///< the button component is disabled
+  NotInteractable,  ///< the button is greyed out
+  NotOnCanvas,      ///< no enabled canvas above the button, so it is not on screen
+  OffScreen,        ///< the point lies outside the screen
+  Covered,          ///< something drawn over the button takes the event (see blocker)
+  NothingThere,     ///< clickAt: nothing that takes clicks lies at the point
+  NoButton,         ///< clickAt: what lies on top at the point is not part of a button
+  NotPressed,       ///< pointerUp: the button was not held
+};
+
+/// Readable name of an outcome ("clicked", "inactive", "covered", ...).
+std::string_view clickOutcomeName(ClickOutcome outcome);
+
+/// The result of one click or pointer event.
+struct ClickResult {
+  /// Whether and why not the event reached.
+  ClickOutcome outcome = ClickOutcome::NothingThere;
+  /// The button the event was meant for (absent for clickAt with no button).
+  Ref<Button> button;
+  /// Path of the object on top at the point, for Covered and NoButton.
+  std::string blocker;
+
+  /// True when the button received the event.
+  bool reached() const { return outcome == ClickOutcome::Clicked; }
+  /// One line for logs and scenario verdicts: "clicked", "covered by 'HUD/Panel'".
+  std::string describe() const;
+};
+
+/// The UI service: screen metrics and the one path through which clicks reach
+/// buttons, used alike by the headless runner (by button) and the window (by
+/// point). An event reaches a button only if the button is active in the
+/// hierarchy, enabled, interactable, on an enabled canvas and topmost at the
+/// point: no raycast-target image or button of a canvas with a higher sorting
+/// order, or later in scene order on the same order, lies over it there.
+/// Parts of the button's own tree (its image, its label) do not cover it.
+class Ui : public Service {
+ public:
+  /// The service of `engine` (see installUi).
+  explicit Ui(Engine& engine) : engine_(engine) {}
+
+  /// Screen size in pixels (default 1920 x 1080). Sizes below 1 are an error
+  /// (logged) and change nothing.
+  void setScreenSize(int width, int height);
+  /// Screen width in pixels.
+  int screenWidth() const { return static_cast<int>(metrics_.screenSize.x); }
+  /// Screen height in pixels.
+  int screenHeight() const { return static_cast<int>(metrics_.screenSize.y); }
+  /// The resolution the UI was laid out for (default 1920 x 1080); same checks.
+  void setReferenceResolution(int width, int height);
+  /// Blend between scaling with the width (0) and the height (1); limited to 0..1.
+  void setMatch(float match) { metrics_.match = clamp01(match); }
+  /// Screen size, reference resolution and match, for layout.
+  const ScreenMetrics& metrics() const { return metrics_; }
+
+  /// Screen rectangle of an object's UI element, in screen pixels.
+  UiRect rectOf(const SceneObject& object) const { return uiRectOf(object, metrics_); }
+
+  /// Clicks `button` at the centre of its rectangle.
+  ClickResult click(Button& button);
+  /// Clicks whatever button is on top at a point in screen pixels (origin
+  /// bottom-left); an element inside a button counts as the button.
+  ClickResult clickAt(Vec2 screenPoint);
+  /// A pointer goes down on `button` (same checks as a click); it stays pressed
+  /// until pointerUp.
+  ClickResult pointerDown(Button& button);
+  /// The pointer held on `button` is released; reaches it whenever it was
+  /// pressed, wherever the pointer now is.
+  ClickResult pointerUp(Button& button);
+
+  /// The object on top at a point that takes clicks (raycast-target image or
+  /// enabled button), or null.
+  SceneObject* topmostAt(Vec2 screenPoint) const;
+
+ private:
+  // Checks everything but delivery; Clicked when the event would reach.
+  ClickResult reach(Button& button, Vec2 point) const;
+
+  Engine& engine_;
+  ScreenMetrics metrics_;
+};
+
+/// Adds the UI service to `engine` (or returns the one it has).
+Ui& installUi(Engine& engine);
+
+/// Registers the UI component types: "Canvas", "ScreenRect", "Text", "Image",
+/// "Button", "Slider".
+void registerUiTypes(TypeRegistry& registry);
+
+}  // namespace platform
