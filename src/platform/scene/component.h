@@ -55,6 +55,9 @@ class Component : public Object {
   virtual void onDisabled() {}
   virtual void onDestroyed() {}
 
+  /// True once the component is attached to an object; gameObject(), transform()
+  /// and engine() are valid only then.
+  bool attached() const { return owner_ != nullptr; }
   /// The object this component is attached to.
   SceneObject& gameObject() const { return *owner_; }
   /// The transform of the object this component is attached to.
@@ -75,8 +78,9 @@ class Component : public Object {
   std::string_view typeName() const;
 
   /// Starts a timed sequence owned by this component: it runs at once until its
-  /// first wait. Ignored (and the sequence dropped) when the component is not
-  /// active and enabled, as a sequence could never run.
+  /// first wait. Dropped with an error line when the object is not active in
+  /// the scene (or the component is being destroyed), as it could never run;
+  /// a disabled component's sequences run like any other.
   void startSequence(Sequence sequence);
   /// Ends every sequence of this component.
   void stopSequences();

@@ -1,0 +1,145 @@
+#include "platform/assets/data_folder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+fs::path canonicalRoot(const fs::path& root) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(root, ec);
+  if (ec) abs = root;
+  fs::path canon = fs::weakly_canonical(abs, ec);
+  return ec ? abs.lexically_normal() : canon;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> percentDecode(std::string_view text, std::string& error) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out.push_back(text[i]);
+      continue;
+    }
+    const int hi = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+    const int lo = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+    if (hi < 0 || lo < 0) {
+      error = "malformed percent escape in '" + printableText(text) + "'";
+      return std::nullopt;
+    }
+    out.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
+  }
+  return out;
+}
+
+// The path part of an address, without query or fragment.
+std::string_view withoutQuery(std::string_view text) {
+  return text.substr(0, std::min(text.find('?'), text.find('#')));
+}
+
+}  // namespace
+
+std::string printableText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
+DataFolder::DataFolder(fs::path root) : root_(canonicalRoot(root)) {}
+
+bool DataFolder::contains(const fs::path& path) const {
+  // Component-wise, so "/data2" is not taken for a child of "/data". A trailing
+  // separator shows up as an empty last component and is ignored.
+  auto r = root_.begin();
+  auto p = path.begin();
+  for (; r != root_.end(); ++r, ++p) {
+    if (r->empty()) continue;
+    if (p == path.end() || *r != *p) return false;
+  }
+  return true;
+}
+
+std::optional<fs::path> DataFolder::resolve(std::string_view path, std::string& error) const {
+  if (path.find('\0') != std::string_view::npos) {
+    error = "path '" + printableText(path) + "' contains a NUL character";
+    return std::nullopt;
+  }
+  fs::path p{std::string(path)};
+  if (p.is_relative()) p = root_ / p;
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(p, ec);
+  if (ec) {
+    error = "cannot resolve '" + printableText(path) + "': " + ec.message();
+    return std::nullopt;
+  }
+  if (!contains(resolved)) {
+    error = "path '" + printableText(path) + "' leads outside the data folder";
+    return std::nullopt;
+  }
+  return resolved;
+}
+
+std::optional<fs::path> DataFolder::resolveAddress(std::string_view address,
+                                                   std::string& error) const {
+  if (address.substr(0, kPackageDataAddress.size()) == kPackageDataAddress) {
+    std::string_view rest = withoutQuery(address.substr(kPackageDataAddress.size()));
+    if (!rest.empty() && rest.front() != '/') {
+      error = "address '" + printableText(address) + "' is not inside the data folder";
+      return std::nullopt;
+    }
+    auto decoded = percentDecode(rest, error);
+    if (!decoded) return std::nullopt;
+    // Relative to the folder, however many separators follow the prefix.
+    decoded->erase(0, decoded->find_first_not_of('/'));
+    if (fs::path(*decoded).is_absolute()) {
+      error = "address '" + printableText(address) + "' is not inside the data folder";
+      return std::nullopt;
+    }
+    return resolve(*decoded, error);
+  }
+  constexpr std::string_view kFile = "file://";
+  if (startsWithNoCase(address, kFile)) {
+    std::string_view rest = address.substr(kFile.size());
+    const std::size_t slash = rest.find('/');
+    const std::string_view host = rest.substr(0, slash);
+    const bool localHost =
+        host.empty() || (host.size() == 9 && startsWithNoCase(host, "localhost"));
+    if (slash == std::string_view::npos || !localHost) {
+      error = "address '" + printableText(address) + "' names no local file";
+      return std::nullopt;
+    }
+    auto decoded = percentDecode(withoutQuery(rest.substr(slash)), error);
+    if (!decoded) return std::nullopt;
+    // "file:///" put in front of an absolute path gives "file:////abs": one root.
+    decoded->erase(0, decoded->find_first_not_of('/'));
+    return resolve("/" + *decoded, error);
+  }
+  error = "address '" + printableText(address) +
+          "' has an unsupported scheme (file:// or the data folder's package address)";
+  return std::nullopt;
+}
+
+}  // namespace platform
