@@ -1,0 +1,77 @@
+#include "platform/physics/collider.h"
+
+#include "platform/physics/physics.h"
+#include "platform/physics/world3d.h"
+#include "platform/reflect/type_info.h"
+#include "platform/scene/engine.h"
+
+namespace platform {
+
+Rigidbody* Collider::attachedRigidbody() const {
+  if (!attached()) return nullptr;
+  for (const SceneObject* o = &gameObject(); o; o = o->parent())
+    for (Rigidbody* rb : o->getComponents<Rigidbody>())
+      if (rb->isActiveAndEnabled()) return rb;
+  return nullptr;
+}
+
+void Collider::onEnabled() {
+  if (Physics* p = engine().service<Physics>()) p->world3D().addCollider(*this);
+}
+
+void Collider::onDisabled() {
+  if (slot_) slot_->world->removeCollider(*this);
+}
+
+void Collider::onDestroyed() {
+  if (slot_) slot_->world->removeCollider(*this);
+}
+
+Collider::~Collider() {
+  if (slot_) slot_->world->removeCollider(*this);
+}
+
+ColliderShape BoxCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Box;
+  s.size = size;
+  return s;
+}
+
+void BoxCollider::describe(TypeInfo<BoxCollider>& t) {
+  t.field("isTrigger", &Collider::isTrigger)
+      .field("center", &Collider::center)
+      .field("size", &BoxCollider::size);
+}
+
+ColliderShape SphereCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Sphere;
+  s.radius = radius;
+  return s;
+}
+
+void SphereCollider::describe(TypeInfo<SphereCollider>& t) {
+  t.field("isTrigger", &Collider::isTrigger)
+      .field("center", &Collider::center)
+      .field("radius", &SphereCollider::radius);
+}
+
+ColliderShape CapsuleCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Capsule;
+  s.radius = radius;
+  s.height = height;
+  s.axis = static_cast<int>(direction);
+  return s;
+}
+
+void CapsuleCollider::describe(TypeInfo<CapsuleCollider>& t) {
+  t.field("isTrigger", &Collider::isTrigger)
+      .field("center", &Collider::center)
+      .field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction, {"X", "Y", "Z"});
+}
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/physics/slot_ptr.h"
+#include "platform/scene/component.h"
+
+namespace platform {
+
+template <class T>
+class TypeInfo;
+class Rigidbody;
+
+namespace detail {
+struct ColliderSlot;
+class World3D;
+}  // namespace detail
+
+/// What a 3D collider's shape is, in the object's unscaled local space; the
+/// physics world builds the shape from it, scaled by the object's world scale.
+struct ColliderShape {
+  enum class Kind { Box, Sphere, Capsule };
+  Kind kind = Kind::Box;
+  /// Box: full edge lengths.
+  Vec3 size{1.0f};
+  /// Sphere and capsule radius.
+  float radius = 0.5f;
+  /// Capsule: full height, end caps included.
+  float height = 2.0f;
+  /// Capsule: axis of its height (0 = X, 1 = Y, 2 = Z).
+  int axis = 1;
+  friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
+};
+
+/// Base of the 3D colliders. A collider belongs to the nearest enabled
+/// Rigidbody on its own object or an ancestor (the body's shape is the compound
+/// of all its solid colliders, so colliders on children of a body move with it);
+/// without one it is static and stays where its object is (game code may still
+/// move it). A trigger pushes nothing and reports entries through
+/// onTriggerEnter. Disabling the collider or deactivating its object takes it
+/// out of the world; settings are read at every physics step.
+class Collider : public Component {
+ public:
+  /// A trigger volume reports bodies entering it and pushes nothing.
+  bool isTrigger = false;
+  /// Offset of the shape from the object's origin, in its local space (scaled with it).
+  Vec3 center{0.0f};
+
+  /// The shape to build.
+  virtual ColliderShape shape() const = 0;
+  /// The enabled Rigidbody this collider moves with, or null for a static collider.
+  Rigidbody* attachedRigidbody() const;
+
+  void onEnabled() override;
+  void onDisabled() override;
+  void onDestroyed() override;
+  ~Collider() override;
+
+ protected:
+  Collider() = default;
+  Collider(const Collider&) = default;
+
+ private:
+  friend class detail::World3D;
+  detail::SlotPtr<detail::ColliderSlot> slot_;
+};
+
+/// A box collider.
+class BoxCollider : public Collider {
+ public:
+  /// Edge lengths in local units.
+  Vec3 size{1.0f};
+
+  ColliderShape shape() const override;
+  static void describe(TypeInfo<BoxCollider>& t);
+};
+
+/// A sphere collider; a non-uniform scale uses its largest axis.
+class SphereCollider : public Collider {
+ public:
+  /// Radius in local units.
+  float radius = 0.5f;
+
+  ColliderShape shape() const override;
+  static void describe(TypeInfo<SphereCollider>& t);
+};
+
+/// Axis of a capsule's height.
+enum class CapsuleDirection { X, Y, Z };
+
+/// A capsule collider: a cylinder with hemispherical ends.
+class CapsuleCollider : public Collider {
+ public:
+  /// Radius in local units.
+  float radius = 0.5f;
+  /// Full height in local units, end caps included (never less than two radii).
+  float height = 2.0f;
+  /// Local axis along which the height runs.
+  CapsuleDirection direction = CapsuleDirection::Y;
+
+  ColliderShape shape() const override;
+  static void describe(TypeInfo<CapsuleCollider>& t);
+};
+
+/// A contact that began in the last physics step, as one of the two objects
+/// sees it. Delivered after the step through onCollisionEnter.
+struct Collision {
+  /// The other collider's object (its tag tells what was hit).
+  Ref<SceneObject> gameObject;
+  /// The other collider.
+  Ref<Collider> collider;
+  /// The other collider's body; absent for a static collider.
+  Ref<Rigidbody> rigidbody;
+  /// This object's collider that was touched.
+  Ref<Collider> thisCollider;
+  /// World position of the contact, between the two surfaces.
+  Vec3 point{0.0f};
+  /// World direction from the other collider toward this one.
+  Vec3 normal{0.0f};
+  /// Metres per second: this body's velocity minus the other's, before the step.
+  Vec3 relativeVelocity{0.0f};
+};
+
+}  // namespace platform

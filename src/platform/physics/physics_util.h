@@ -1,0 +1,60 @@
+#pragma once
+
+// Helpers shared by the 3D and 2D worlds (not part of the module's interface).
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/scene/scene_object.h"
+
+namespace platform::detail {
+
+/// A world position and rotation, without scale.
+struct Pose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  friend bool operator==(const Pose&, const Pose&) = default;
+};
+
+/// The object's world pose.
+Pose worldPose(const SceneObject& o);
+
+/// The pose of `o` in the unscaled frame of its ancestor `a` (world units, so
+/// `a`'s scale is applied to the offset), built from local values only: it stays
+/// bit-identical while `a` itself moves, so compound children are not rebuilt
+/// every step.
+Pose relativePose(const SceneObject& o, const SceneObject& a);
+
+/// Absolute value per axis (shapes ignore mirroring).
+inline Vec3 absScale(const Vec3& s) {
+  return {s.x < 0 ? -s.x : s.x, s.y < 0 ? -s.y : s.y, s.z < 0 ? -s.z : s.z};
+}
+
+/// An unordered pair of collider ids, smaller first.
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+inline PairKey pairKey(std::uint64_t a, std::uint64_t b) {
+  return a < b ? PairKey{a, b} : PairKey{b, a};
+}
+
+/// Calls `fn` on every enabled component of `o`, by index, so handlers may add
+/// components; stops if the object goes away.
+template <class Fn>
+void forEachReceiver(SceneObject& o, Fn&& fn) {
+  Ref<SceneObject> keep(&o);
+  for (std::size_t i = 0; keep && i < o.components().size(); ++i) {
+    Component* c = o.components()[i].get();
+    if (c && c->isActiveAndEnabled()) fn(*c);
+  }
+}
+
+/// Delivers to the components of a collider's object and, when its body sits on
+/// another object, to that object's components too.
+template <class Fn>
+void deliverToCollider(SceneObject* colliderObject, SceneObject* bodyObject, Fn&& fn) {
+  if (colliderObject) forEachReceiver(*colliderObject, fn);
+  if (bodyObject && bodyObject != colliderObject) forEachReceiver(*bodyObject, fn);
+}
+
+}  // namespace platform::detail

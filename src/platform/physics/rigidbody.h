@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/physics/slot_ptr.h"
+#include "platform/scene/component.h"
+
+namespace platform {
+
+template <class T>
+class TypeInfo;
+
+namespace detail {
+struct BodySlot;
+class World3D;
+}  // namespace detail
+
+/// How Rigidbody::addForce applies its vector.
+enum class ForceMode {
+  Force,          ///< newtons, acting through the next physics step
+  Acceleration,   ///< metres per second squared, through the next step, mass ignored
+  Impulse,        ///< newton seconds, at once
+  VelocityChange  ///< metres per second, at once, mass ignored
+};
+
+/// A 3D physics body. Its shape is the compound of the enabled solid colliders
+/// on its object and below (down to the next Rigidbody). Settings are plain
+/// fields, read at every physics step; switching isKinematic takes the body out
+/// of the world and puts it back with the new flags and mass, at rest.
+///
+/// A dynamic body moves under gravity, forces and contacts and writes its pose to
+/// its object after each step. A kinematic body does not fall and is not pushed;
+/// it follows its object's Transform (moved by game code) and pushes dynamic
+/// bodies as it goes. Game code may move either kind through the Transform: the
+/// body is placed there before the next step. Deactivating the object takes the
+/// body out of the world and drops its velocity.
+class Rigidbody : public Component {
+ public:
+  /// Kilograms; values of 0 or less are replaced by a tiny mass (with an error line).
+  float mass = 1.0f;
+  /// Linear drag: each physics step of dt seconds divides the velocity by (1 + drag × dt).
+  float drag = 0.0f;
+  /// Angular drag, the same for the spin.
+  float angularDrag = 0.05f;
+  /// When false, gravity does not act on this body (other bodies keep theirs).
+  bool useGravity = true;
+  /// When true the body is driven by its Transform only.
+  bool isKinematic = false;
+  /// When true contacts never turn the body.
+  bool freezeRotation = false;
+
+  /// Metres per second, world space.
+  Vec3 velocity() const { return velocity_; }
+  /// Sets the velocity; applied at the next physics step (ignored while kinematic).
+  void setVelocity(const Vec3& v) { velocity_ = v; }
+  /// Radians per second about each world axis.
+  Vec3 angularVelocity() const { return angularVelocity_; }
+  void setAngularVelocity(const Vec3& w) { angularVelocity_ = w; }
+  /// Pushes the body's centre (world-space vector). Ignored while kinematic.
+  void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+  /// The mass the world uses: `mass`, or a tiny positive one when that is not positive.
+  float effectiveMass() const;
+
+  void onEnabled() override;
+  void onDisabled() override;
+  void onDestroyed() override;
+  ~Rigidbody() override;
+
+  static void describe(TypeInfo<Rigidbody>& t);
+
+ private:
+  friend class detail::World3D;
+  Vec3 velocity_{0.0f};
+  Vec3 angularVelocity_{0.0f};
+  Vec3 force_{0.0f};  // newtons, until the next step
+  detail::SlotPtr<detail::BodySlot> slot_;
+};
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+#pragma once
+
+// The 3D world behind Rigidbody and the colliders (internal to the module).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_util.h"
+#include "platform/physics/rigidbody.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::detail {
+
+class World3D;
+struct BodySlot;
+struct ColliderSlot;
+
+/// What the pair filter and the contact scan know of one collision object; its
+/// user pointer.
+struct ProxyInfo {
+  /// The body: the object's own (a body proxy) or the one a trigger rides on.
+  BodySlot* body = nullptr;
+  /// The collider of a collider's own object; null for a body proxy.
+  ColliderSlot* collider = nullptr;
+  bool dynamic = false;
+  bool trigger = false;
+};
+
+/// Everything a collider's built shape depends on; a change rebuilds it.
+struct ColliderKey {
+  ColliderShape shape;
+  Vec3 center{0.0f};
+  Vec3 scale{1.0f};
+  bool trigger = false;
+  BodySlot* body = nullptr;
+  /// Pose in the body's frame (solid colliders on another object than their body).
+  Pose relative;
+  friend bool operator==(const ColliderKey&, const ColliderKey&) = default;
+};
+
+/// The world's record of one enabled collider.
+struct ColliderSlot {
+  World3D* world = nullptr;
+  Collider* collider = nullptr;
+  std::uint64_t id = 0;
+  bool built = false;
+  ColliderKey key;
+  std::unique_ptr<btCollisionShape> shape;
+  /// Own collision object: static colliders and triggers. Solid colliders of a
+  /// body are children of its compound instead.
+  std::unique_ptr<btCollisionObject> object;
+  ProxyInfo info;
+  /// Object pose the own collision object was last placed at.
+  Pose lastPose;
+  /// Shape offset from the object (own object) or from the body (compound child).
+  btTransform local = btTransform::getIdentity();
+};
+
+/// The world's record of one enabled Rigidbody.
+struct BodySlot {
+  World3D* world = nullptr;
+  Rigidbody* rb = nullptr;
+  SceneObject* object = nullptr;
+  std::uint64_t id = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  /// Solid colliders, in compound child order.
+  std::vector<ColliderSlot*> solids;
+  bool shapeDirty = true;
+  bool inWorld = false;
+  ProxyInfo info;
+  // What the world holds now.
+  bool kinematic = false;
+  float mass = 1.0f;
+  Vec3 gravity{0.0f};
+  float drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
+  bool freezeRotation = false;
+  Pose lastPose;
+  Vec3 lastVelocity{0.0f};
+  Vec3 lastAngular{0.0f};
+  /// Velocity at the start of the step, for contact reports.
+  Vec3 startVelocity{0.0f};
+};
+
+/// The Bullet world: collision objects for static colliders and triggers, one
+/// rigid body (a compound of its solid colliders) per Rigidbody. Components
+/// join and leave at once; shapes, settings and poses are brought up to date
+/// before each step.
+class World3D {
+ public:
+  explicit World3D(Engine& engine);
+  ~World3D();
+  World3D(const World3D&) = delete;
+  World3D& operator=(const World3D&) = delete;
+
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void addBody(Rigidbody& rb);
+  void removeBody(Rigidbody& rb);
+
+  /// Sync, step by `dt` seconds, write back, report contacts.
+  void step(float dt);
+  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance);
+
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(const Vec3& g) { gravity_ = g; }
+
+ private:
+  struct Candidate {
+    PairKey key;
+    ColliderSlot* a = nullptr;  // on manifold body 0
+    ColliderSlot* b = nullptr;
+    Vec3 point{0.0f};
+    Vec3 normalOnB{0.0f};  // from b toward a
+    bool keep = true;
+  };
+  struct Event {
+    Ref<Collider> a, b;
+    Ref<Rigidbody> bodyA, bodyB;
+    bool trigger = false;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};  // from b toward a
+    Vec3 velocityA{0.0f}, velocityB{0.0f};
+  };
+
+  BodySlot* ownerOf(const SceneObject& o) const;
+  void updateStructure();
+  void rebuildCollider(ColliderSlot& c, const ColliderKey& key);
+  void detachCollider(ColliderSlot& c, bool rebuildBody);
+  void rebuildBody(BodySlot& b);
+  void syncBody(BodySlot& b, float dt);
+  void placeOwnObject(ColliderSlot& c);
+  void writeBack();
+  void collectContacts();
+  void deliverEvents();
+  ColliderSlot* colliderOf(const btCollisionObject* o, int childIndex) const;
+
+  Engine& engine_;
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  std::vector<std::unique_ptr<BodySlot>> bodies_;
+  std::unordered_map<const SceneObject*, BodySlot*> bodyByObject_;
+  std::uint64_t nextId_ = 1;
+  bool structureDirty_ = false;
+
+  // Pairs touching after the last step (sorted), and per-step scratch.
+  std::vector<PairKey> tracked_;
+  std::vector<PairKey> stillTouching_;
+  std::vector<PairKey> nextTracked_;
+  std::vector<Candidate> candidates_;
+  std::vector<std::uint32_t> order_;
+  std::vector<Event> events_;
+};
+
+}  // namespace platform::detail
