@@ -1,0 +1,116 @@
+#include "platform/packages/bike/bike.h"
+
+#include <algorithm>
+
+#include "platform/packages/vehicle/drive_model.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+
+namespace platform::bike {
+
+namespace {
+
+bool isHeld(const Ref<Button>& button) {
+  const Button* b = button.get();
+  return b && b->isPressed() && b->interactable && b->isActiveAndEnabled();
+}
+
+float axis(bool positive, bool negative) {
+  return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
+
+}  // namespace
+
+void BikeController::onPhysicsStep() {
+  Engine& e = engine();
+  const float dt = e.time().deltaTime;
+  float throttle = axis(isHeld(accelerateButton), isHeld(brakeButton));
+  float steering = axis(isHeld(rightButton), isHeld(leftButton));
+  if (useKeys) {
+    throttle += vehicle::keyThrottle(e);
+    steering += vehicle::keySteering(e);
+  }
+  throttle = std::clamp(throttle, -1.0f, 1.0f);
+  steering = std::clamp(steering, -1.0f, 1.0f);
+
+  const vehicle::DriveTuning tuning{maxSpeed,          maxReverseSpeed,   acceleration,
+                                    brakeDeceleration, coastDeceleration, turnRate,
+                                    fullTurnSpeed};
+  Transform& t = transform();
+  Rigidbody* body = getComponent<Rigidbody>();
+  if (body && !body->enabled()) body = nullptr;
+  if (body && body->isKinematic) {
+    // Other code holds a kinematic vehicle in place (a transformation runs).
+    currentSpeed = 0.0f;
+    return;
+  }
+
+  float v = body ? glm::dot(body->velocity(), t.forward()) : currentSpeed;
+  v = vehicle::stepSpeed(v, throttle, tuning, dt);
+  const float turn = vehicle::turnStep(v, steering, tuning, dt);
+  if (turn != 0.0f) t.rotate(kUp, turn, Space::World);
+
+  const Vec3 forward = t.forward();
+  if (body) {
+    const float vertical = glm::dot(body->velocity(), kUp);
+    body->setVelocity(forward * v + kUp * vertical);
+  } else if (v != 0.0f) {
+    t.translate(forward * (v * dt), Space::World);
+  }
+  currentSpeed = v;
+
+  if (SceneObject* model = leanModel.get()) {
+    // Lean grows with speed like the turn does; a right turn leans right.
+    const float grip = fullTurnSpeed > 0.0f ? clamp01(std::abs(v) / fullTurnSpeed) : 1.0f;
+    model->transform().setLocalEulerAngles({0.0f, 0.0f, -steering * maxLean * grip});
+  }
+}
+
+void BikeController::describe(TypeInfo<BikeController>& t) {
+  t.field("accelerateButton", &BikeController::accelerateButton)
+      .field("brakeButton", &BikeController::brakeButton)
+      .field("leftButton", &BikeController::leftButton)
+      .field("rightButton", &BikeController::rightButton)
+      .field("useKeys", &BikeController::useKeys)
+      .field("maxSpeed", &BikeController::maxSpeed)
+      .field("maxReverseSpeed", &BikeController::maxReverseSpeed)
+      .field("acceleration", &BikeController::acceleration)
+      .field("brakeDeceleration", &BikeController::brakeDeceleration)
+      .field("coastDeceleration", &BikeController::coastDeceleration)
+      .field("turnRate", &BikeController::turnRate)
+      .field("fullTurnSpeed", &BikeController::fullTurnSpeed)
+      .field("leanModel", &BikeController::leanModel)
+      .field("maxLean", &BikeController::maxLean)
+      .field("currentSpeed", &BikeController::currentSpeed);
+}
+
+void BikeCamera::snap() {
+  if (SceneObject* t = target.get())
+    vehicle::trailCamera(transform(), t->transform(), distance, height, lookHeight, 0.0f, 0.0f);
+}
+
+void BikeCamera::onEnabled() {
+  snap();
+}
+
+void BikeCamera::onAfterFrame() {
+  if (SceneObject* t = target.get())
+    vehicle::trailCamera(transform(), t->transform(), distance, height, lookHeight, damping,
+                         engine().time().deltaTime);
+}
+
+void BikeCamera::describe(TypeInfo<BikeCamera>& t) {
+  t.field("target", &BikeCamera::target)
+      .field("distance", &BikeCamera::distance)
+      .field("height", &BikeCamera::height)
+      .field("lookHeight", &BikeCamera::lookHeight)
+      .field("damping", &BikeCamera::damping)
+      .op("snap", &BikeCamera::snap);
+}
+
+void registerBikeTypes(TypeRegistry& registry) {
+  registry.add<BikeController>("BikeController");
+  registry.add<BikeCamera>("BikeCamera");
+}
+
+}  // namespace platform::bike

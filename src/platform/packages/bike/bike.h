@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/core/ref.h"
+#include "platform/reflect/type_info.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/button.h"
+
+namespace platform::bike {
+
+/// Rides a bike: every physics step it reads its riding buttons and the keys,
+/// speeds up, brakes or rolls to a stop, and turns about the up axis in
+/// proportion to its speed, leaning its model into the turn. With a dynamic
+/// Rigidbody it sets the body's velocity along the bike's forward axis (keeping
+/// the vertical part); without one it moves the object itself; a kinematic body
+/// is left where other code holds it. Disabling the component leaves the bike to
+/// whatever else moves it (flight), at its last speed reading.
+class BikeController : public Component {
+ public:
+  /// Held to speed up (pointer down until pointer up, as all riding buttons).
+  Ref<Button> accelerateButton;
+  /// Held to brake, then to reverse.
+  Ref<Button> brakeButton;
+  /// Held to steer left.
+  Ref<Button> leftButton;
+  /// Held to steer right.
+  Ref<Button> rightButton;
+  /// Arrow keys and WASD ride too.
+  bool useKeys = true;
+
+  /// Top forward speed, units per second.
+  float maxSpeed = 30.0f;
+  /// Top reverse speed, units per second.
+  float maxReverseSpeed = 5.0f;
+  /// Units per second squared at full throttle.
+  float acceleration = 12.0f;
+  /// Units per second squared while braking.
+  float brakeDeceleration = 24.0f;
+  /// Units per second squared with no throttle.
+  float coastDeceleration = 2.0f;
+  /// Degrees per second at full steering.
+  float turnRate = 100.0f;
+  /// Units per second from which steering reaches its full rate.
+  float fullTurnSpeed = 4.0f;
+  /// The bike's model, rolled about its local forward axis into turns; may be unset.
+  Ref<SceneObject> leanModel;
+  /// Degrees of lean at full steering and full turning speed.
+  float maxLean = 25.0f;
+
+  /// Forward speed, units per second (negative when reversing); updated every
+  /// physics step. The wheels turn with it.
+  float currentSpeed = 0.0f;
+
+  /// Current speed in units per second.
+  float speed() const { return currentSpeed; }
+
+  void onPhysicsStep() override;
+
+  static void describe(TypeInfo<BikeController>& t);
+};
+
+/// The bike's camera: while enabled, after every frame it eases toward a point
+/// `distance` behind and `height` above its target along the target's heading
+/// and looks at it; it snaps into place when enabled. It sits on the main
+/// camera's object and takes over from the follow camera while the bike rides.
+class BikeCamera : public Component {
+ public:
+  /// The bike it trails; unset: the camera stays where it is.
+  Ref<SceneObject> target;
+  /// World units behind the target.
+  float distance = 5.0f;
+  /// World units above the target.
+  float height = 2.0f;
+  /// World units above the target's origin that the camera looks at.
+  float lookHeight = 0.8f;
+  /// Fraction of the gap closed per second (0 snaps every frame).
+  float damping = 8.0f;
+
+  /// Puts the camera at its trail point at once.
+  void snap();
+
+  void onEnabled() override;
+  void onAfterFrame() override;
+
+  static void describe(TypeInfo<BikeCamera>& t);
+};
+
+/// Registers BikeController and BikeCamera for scene files.
+void registerBikeTypes(TypeRegistry& registry);
+
+}  // namespace platform::bike

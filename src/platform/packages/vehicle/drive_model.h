@@ -1,0 +1,101 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/math.h"
+#include "platform/input/input.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
+
+// Header-only pieces shared by the ground vehicles (car and bike): speed and
+// turning per physics step, key input, and the trailing camera.
+namespace platform::vehicle {
+
+/// How a ground vehicle speeds up, slows down and turns.
+struct DriveTuning {
+  /// Top forward speed, units per second.
+  float maxSpeed = 25.0f;
+  /// Top reverse speed, units per second.
+  float maxReverseSpeed = 8.0f;
+  /// Units per second squared at full throttle.
+  float acceleration = 10.0f;
+  /// Units per second squared while braking against the motion.
+  float brakeDeceleration = 20.0f;
+  /// Units per second squared with no throttle (rolling to a stop).
+  float coastDeceleration = 2.0f;
+  /// Degrees per second at full steering once at fullTurnSpeed or faster.
+  float turnRate = 80.0f;
+  /// Units per second from which steering turns at the full rate; slower
+  /// vehicles turn proportionally less, a standing one not at all.
+  float fullTurnSpeed = 5.0f;
+};
+
+/// Forward speed (signed, units per second) after `dt` seconds with `throttle`
+/// in -1..1: positive accelerates (braking first when rolling backwards),
+/// negative brakes and then reverses, zero coasts toward a stop.
+inline float stepSpeed(float speed, float throttle, const DriveTuning& t, float dt) {
+  throttle = std::clamp(throttle, -1.0f, 1.0f);
+  if (throttle > 0.0f) {
+    if (speed < 0.0f) return moveTowards(speed, 0.0f, t.brakeDeceleration * throttle * dt);
+    // Faster than the top speed (down a slope): the motor no longer pushes.
+    if (speed >= t.maxSpeed) return moveTowards(speed, t.maxSpeed, t.coastDeceleration * dt);
+    return std::min(speed + t.acceleration * throttle * dt, t.maxSpeed);
+  }
+  if (throttle < 0.0f) {
+    const float amount = -throttle;
+    if (speed > 0.0f) return moveTowards(speed, 0.0f, t.brakeDeceleration * amount * dt);
+    if (speed <= -t.maxReverseSpeed)
+      return moveTowards(speed, -t.maxReverseSpeed, t.coastDeceleration * dt);
+    return std::max(speed - t.acceleration * amount * dt, -t.maxReverseSpeed);
+  }
+  return moveTowards(speed, 0.0f, t.coastDeceleration * dt);
+}
+
+/// Degrees to turn about the up axis in `dt` seconds at `speed` with `steer` in
+/// -1..1 (positive turns right). Reversing turns the other way, as a car does.
+inline float turnStep(float speed, float steer, const DriveTuning& t, float dt) {
+  steer = std::clamp(steer, -1.0f, 1.0f);
+  const float grip = t.fullTurnSpeed > 0.0f ? clamp01(std::abs(speed) / t.fullTurnSpeed) : 1.0f;
+  const float direction = speed < 0.0f ? -1.0f : 1.0f;
+  return steer * t.turnRate * grip * direction * dt;
+}
+
+/// Throttle from the keys: up or W accelerate, down or S brake and reverse.
+inline float keyThrottle(Engine& engine) {
+  const Input* in = engine.service<Input>();
+  if (!in) return 0.0f;
+  const bool up = in->getKey(Key::Up) || in->getKey(Key::W);
+  const bool down = in->getKey(Key::Down) || in->getKey(Key::S);
+  return (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f);
+}
+
+/// Steering from the keys: left or A, right or D.
+inline float keySteering(Engine& engine) {
+  const Input* in = engine.service<Input>();
+  if (!in) return 0.0f;
+  const bool left = in->getKey(Key::Left) || in->getKey(Key::A);
+  const bool right = in->getKey(Key::Right) || in->getKey(Key::D);
+  return (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+}
+
+/// Where a trailing camera wants to be: `distance` behind the target along its
+/// heading (yaw only, so the camera does not tip with the vehicle) and `height`
+/// above it.
+inline Vec3 trailPoint(const Transform& target, float distance, float height) {
+  const Quat heading = quatFromEuler({0.0f, target.eulerAngles().y, 0.0f});
+  return target.position() - (heading * kForward) * distance + kUp * height;
+}
+
+/// Moves `camera` toward its trail point by the fraction damping × dt (clamped
+/// to 0..1; a damping of 0 or less snaps) and looks at the target `lookHeight`
+/// above its origin.
+inline void trailCamera(Transform& camera, const Transform& target, float distance, float height,
+                        float lookHeight, float damping, float dt) {
+  const Vec3 wanted = trailPoint(target, distance, height);
+  const float f = damping > 0.0f ? clamp01(damping * dt) : 1.0f;
+  camera.setPosition(glm::mix(camera.position(), wanted, f));
+  camera.lookAt(target.position() + kUp * lookHeight);
+}
+
+}  // namespace platform::vehicle

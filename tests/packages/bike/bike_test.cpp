@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/packages/bike/bike.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/ui.h"
+
+using namespace platform;
+using namespace platform::bike;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+struct Fixture {
+  TypeRegistry types;
+  std::unique_ptr<Engine> engine;
+  Ui* ui = nullptr;
+  SceneObject* overlay = nullptr;
+  SceneObject* bike = nullptr;
+  SceneObject* model = nullptr;
+  BikeController* rider = nullptr;
+
+  Fixture() {
+    registerUiTypes(types);
+    registerBikeTypes(types);
+    engine = std::make_unique<Engine>(types);
+    engine->log().setSink({});
+    ui = &installUi(*engine);
+    overlay = &engine->createObject("bikecanvas");
+    overlay->addComponent<Canvas>();
+    bike = &engine->createObject("bike");
+    model = &engine->createObject("model", bike);
+    rider = &bike->addComponent<BikeController>();
+    rider->accelerateButton = button("accelerate", {300, 0});
+    rider->brakeButton = button("brake", {100, 0});
+    rider->leftButton = button("left", {-300, 0});
+    rider->rightButton = button("right", {-100, 0});
+    rider->leanModel = model;
+  }
+  Button* button(const char* name, Vec2 at) {
+    SceneObject& o = engine->createObject(name, overlay);
+    o.addComponent<ScreenRect>().setPosition(at);
+    o.addComponent<Image>();
+    return &o.addComponent<Button>();
+  }
+  void run(double seconds) { engine->runFor(seconds, kDt); }
+};
+
+}  // namespace
+
+TEST(BikeController, SpeedsUpWhileItsAccelerateButtonIsHeldAndReportsItsSpeed) {
+  Fixture f;
+  ASSERT_TRUE(f.ui->pointerDown(*f.rider->accelerateButton).reached());
+  f.run(1.0);
+  EXPECT_NEAR(f.rider->speed(), 12.0f, 1e-3);
+  EXPECT_GT(f.bike->transform().position().z, 5.0f);
+  f.ui->pointerUp(*f.rider->accelerateButton);
+  f.run(1.0);
+  EXPECT_NEAR(f.rider->speed(), 10.0f, 1e-3);
+}
+
+TEST(BikeController, LeansIntoTurnsAndStopsWhenDisabled) {
+  Fixture f;
+  f.rider->currentSpeed = 10.0f;
+  f.rider->coastDeceleration = 0.0f;
+  ASSERT_TRUE(f.ui->pointerDown(*f.rider->rightButton).reached());
+  f.run(0.5);
+  EXPECT_NEAR(f.bike->transform().eulerAngles().y, 50.0f, 0.1f);
+  // Rolled right: the model's up leans toward the bike's right.
+  EXPECT_GT(glm::dot(f.model->transform().up(), f.bike->transform().right()), 0.3f);
+
+  f.rider->setEnabled(false);
+  const Vec3 at = f.bike->transform().position();
+  f.run(1.0);
+  EXPECT_EQ(f.bike->transform().position(), at);
+  EXPECT_NEAR(f.rider->speed(), 10.0f, 1e-3);  // the last reading stays for the wheels
+}
+
+TEST(BikeCamera, TrailsTheBikeOnlyWhileEnabled) {
+  Fixture f;
+  SceneObject& mainCamera = f.engine->createObject("Main Camera");
+  BikeCamera& cam = mainCamera.addComponent<BikeCamera>();
+  cam.setEnabled(false);
+  cam.target = f.bike;
+  f.run(0.5);
+  EXPECT_EQ(mainCamera.transform().position(), Vec3(0.0f));
+
+  cam.setEnabled(true);  // snaps behind the bike
+  EXPECT_NEAR(mainCamera.transform().position().z, -5.0f, 1e-4);
+  EXPECT_NEAR(mainCamera.transform().position().y, 2.0f, 1e-4);
+  f.bike->transform().setPosition({0, 0, 10});
+  f.run(2.0);
+  EXPECT_NEAR(mainCamera.transform().position().z, 5.0f, 1e-2);
+}
