@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+#include "platform/packages/analytics/analytics_sdk.h"
+#include "platform/prefs/prefs_service.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/ui.h"
+#include "state/GameTypes.h"
+#include "state/ProcessFlags.h"
+
+// An engine with the services game components use: headless audio, input, UI,
+// an in-memory preference store and an analytics backend in a scratch folder.
+// Log lines are captured, process-wide flags reset.
+struct GameFixture {
+  std::filesystem::path dataDir;
+  platform::TypeRegistry types;
+  std::unique_ptr<platform::Engine> engine;
+  platform::Audio* audio = nullptr;
+  platform::Input* input = nullptr;
+  platform::analytics::AnalyticsSdk* analytics = nullptr;
+  platform::Prefs* prefs = nullptr;
+
+  GameFixture() {
+    static int counter = 0;
+    dataDir =
+        std::filesystem::temp_directory_path() /
+        ("robocity-game-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::create_directories(dataDir);
+    platform::registerAudioTypes(types);
+    platform::registerUiTypes(types);
+    game::registerGameTypes(types);
+    game::registerGameFlags();
+    game::resetProcessFlags();
+    engine = std::make_unique<platform::Engine>(types, 7);
+    engine->log().setSink({});
+    engine->log().setCapture(true);
+    audio = &platform::installAudio(*engine);
+    input = &platform::installInput(*engine);
+    platform::installUi(*engine);
+    prefs = &platform::installPrefs(*engine, platform::Prefs::openInMemory(engine->log()));
+    analytics = &platform::analytics::installAnalyticsSdk(*engine, dataDir);
+  }
+  ~GameFixture() {
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    game::resetProcessFlags();
+  }
+  std::vector<std::string> eventNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : analytics->events())
+      out.push_back(e.name);
+    return out;
+  }
+  std::vector<std::string> logTexts() const {
+    std::vector<std::string> out;
+    for (const auto& l : engine->log().lines())
+      out.push_back(l.text);
+    return out;
+  }
+};

@@ -1,0 +1,411 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/The City 1.json, the city scene of chapters 1 and 2.
+
+The scene is generated because its ten missions, their routes and the rig's
+arrays are long and regular. Run it from the repository root after a change and
+commit its output:  python3 tools/gen_city1.py
+"""
+import json
+import math
+import os
+
+BLOCK = 40.0      # distance between street centres
+BLOCKS = 5        # blocks per side
+STREET_HALF = 6.0
+
+
+def obj(name, tag=None, active=True, position=None, rotation=None, scale=None,
+        components=None, children=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    t = {}
+    if position is not None:
+        t["position"] = list(position)
+    if rotation is not None:
+        t["rotation"] = list(rotation)
+    if scale is not None:
+        t["scale"] = list(scale)
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, enabled=True, **fields):
+    c = {"type": type_}
+    if not enabled:
+        c["enabled"] = False
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def ref(path, component=None):
+    r = {"ref": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def bind(target, component, op, arg=None):
+    b = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def rect(x, y, w, h, anchor=(0.5, 0.5)):
+    """A screen rectangle: pivot offset (x, y) from the anchor, in reference pixels."""
+    return comp("ScreenRect", anchor=[anchor[0], anchor[1], 0], size=[w, h, 0])
+
+
+def ui(name, x, y, w, h, anchor=(0.5, 0.5), active=True, components=(), children=None,
+       color=None, sprite="panel"):
+    comps = [rect(x, y, w, h, anchor)]
+    if color is not None:
+        comps.append(comp("Image", sprite=sprite, color=color))
+    comps.extend(components)
+    return obj(name, active=active, position=(x, y, 0), components=comps, children=children)
+
+
+def label(name, x, y, w, h, text, size=36, anchor=(0.5, 0.5), active=True):
+    return ui(name, x, y, w, h, anchor, active,
+              [comp("Text", text=text, fontSize=size)])
+
+
+def button(name, x, y, w, h, caption, bindings, anchor=(0.5, 0.5), active=True,
+           color=(0.2, 0.45, 0.8, 1.0)):
+    return ui(name, x, y, w, h, anchor, active,
+              [comp("Image", sprite="panel", color=list(color)),
+               comp("Button", onClick=bindings)],
+              children=[label("Label", 0, 0, w, h, caption, 30)])
+
+
+DIALOGS = "Main Camera"
+
+
+def dialog_button(name, x, y, caption, op, arg=None, w=260, h=90):
+    return button(name, x, y, w, h, caption, [bind(DIALOGS, "GameDialogs_QN", op, arg)])
+
+
+def panel(name, title, buttons, active=False, extra=None):
+    children = [label("Title", 0, 200, 900, 90, title, 56)] + buttons + (extra or [])
+    return ui(name, 0, 0, 1100, 640, active=active, color=[0.05, 0.07, 0.12, 0.92],
+              children=children)
+
+
+# --- City: streets on a grid, blocks between them ------------------------------
+
+def street_point(i, j):
+    """Crossing (i, j) of the street grid, i and j in 0..BLOCKS."""
+    origin = -BLOCK * BLOCKS / 2.0
+    return (origin + i * BLOCK, 0.0, origin + j * BLOCK)
+
+
+def city():
+    blocks = []
+    for i in range(BLOCKS):
+        for j in range(BLOCKS):
+            x0, _, z0 = street_point(i, j)
+            cx, cz = x0 + BLOCK / 2.0, z0 + BLOCK / 2.0
+            height = 12.0 + ((i * 7 + j * 13) % 5) * 8.0
+            size = BLOCK - 2 * STREET_HALF
+            blocks.append(obj(f"Block_{i}_{j}", position=(cx, height / 2.0, cz),
+                              components=[comp("BoxCollider", size=[size, height, size])]))
+    ground = obj("Ground", position=(0, -0.5, 0),
+                 components=[comp("BoxCollider", size=[BLOCK * BLOCKS + 80, 1, BLOCK * BLOCKS + 80])])
+    return obj("City", children=[ground] + blocks)
+
+
+# Routes: loops around one or more blocks, along street centre lines.
+def route(name, corners):
+    nodes = [obj(f"Node{k}", position=street_point(*c)) for k, c in enumerate(corners)]
+    return obj(name, children=nodes)
+
+
+ROUTES = [
+    ("RouteA", [(1, 1), (2, 1), (2, 2), (1, 2)]),
+    ("RouteB", [(2, 2), (4, 2), (4, 3), (2, 3)]),
+    ("RouteC", [(0, 3), (2, 3), (2, 5), (0, 5)]),
+    ("RouteD", [(3, 0), (5, 0), (5, 2), (3, 2)]),
+    ("RouteE", [(1, 3), (3, 3), (3, 4), (1, 4)]),
+]
+
+
+def body(name, active, hp, collider, extra=()):
+    comps = [comp("DamageManager", HP=hp, HitSound=["hit1", "hit2"]),
+             comp("Rigidbody", mass=80.0 if name == "robot" else 1200.0, freezeRotation=True),
+             collider]
+    comps.extend(extra)
+    return obj(name, tag="Player", active=active, position=(0, 1, 0),
+               components=comps,
+               children=[obj("rocketnozzle", position=(0, 1.2, 1.6))])
+
+
+def rig():
+    bodies = [
+        body("robot", True, 700, comp("CapsuleCollider", radius=0.6, height=3.0,
+                                      center=[0, 1.5, 0]), [comp("Animator")]),
+        body("car", False, 700, comp("BoxCollider", size=[2.0, 1.4, 4.2], center=[0, 0.7, 0]),
+             [comp("CarController", canDrive=False, controls=ref("Canvas/TorkCanvas",
+                                                                 "CarControls"))]),
+        body("bike", False, 500, comp("BoxCollider", size=[0.8, 1.2, 2.2], center=[0, 0.6, 0]),
+             [comp("BikeController", enabled=False)]),
+        body("helicopter", False, 900, comp("BoxCollider", size=[3, 2.5, 8], center=[0, 1.2, 0])),
+        body("plane", False, 900, comp("BoxCollider", size=[10, 2, 9], center=[0, 1, 0])),
+    ]
+    children = bodies + [
+        obj("RobotCamTarget", position=(0, 2.5, -1)),
+        obj("TransformViewTarget", position=(4, 3, 4)),
+        obj("TorkCamera", active=False,
+            components=[comp("CarCamera", target=ref("Player/car"), distance=7.0, height=3.0)]),
+        obj("RobotTransform", active=False),
+        obj("TorkParent"), obj("RobotParent"),
+        obj("Child"),
+        obj("TransformEffect1", active=False), obj("TransformEffect2", active=False),
+    ]
+    rigc = comp(
+        "RoboTransformControler_RX31",
+        check=True,
+        Child=ref("Player/Child"),
+        TorkParent=ref("Player/TorkParent"),
+        RobotParent=ref("Player/RobotParent"),
+        torkCamera=ref("Player/TorkCamera"),
+        robotTransform=ref("Player/RobotTransform"),
+        UnlockHeliplane_text=ref("Canvas/UnlockHeliplaneText"),
+        players=[ref(f"Player/{n}") for n in ("robot", "car", "bike", "helicopter", "plane")],
+        playercams=[ref("Player/RobotCamTarget"), ref("Player/TransformViewTarget")],
+        playercanvas=[ref("Canvas/TorkCanvas"), ref("Canvas/BikeCanvas")],
+        transformeffects=[ref("Player/TransformEffect1"), ref("Player/TransformEffect2")],
+        flyuibtns=[ref("Canvas/GameControls/TakeOffBt"), ref("Canvas/GameControls/LandBt")],
+        levels=[ref(f"Levels/Level{k + 1}") for k in range(10)],
+        map=ref("Canvas/MiniMap"),
+        p_joystick=ref("Canvas/GameControls/Joystick"),
+        carBt=ref("Canvas/GameControls/CarBt"),
+        roboBt=ref("Canvas/GameControls/RoboBt"),
+        fireBt=ref("Canvas/GameControls/FireBt"),
+        fireBtCar=ref("Canvas/GameControls/FireBtCar"),
+        healthBar=ref("Canvas/GameControls/HealthBar", "Image"),
+        TotalCarstext=ref("Canvas/GameControls/TotalCarsText", "Text"),
+        leveltext=ref("Canvas/StoryPanel/LevelText", "Text"),
+        totalstatementtext=ref("Canvas/StoryPanel/StatementText", "Text"),
+        audio=ref("Player", "AudioSource"),
+        transformsound="transform",
+    )
+    return obj("Player", components=[rigc, comp("AudioSource", playOnAwake=False)],
+               children=children)
+
+
+def start_poses():
+    poses = []
+    for k in range(10):
+        i, j = [(0, 0), (1, 0), (2, 0), (0, 1), (3, 1), (0, 2), (5, 1), (1, 5), (4, 4), (5, 5)][k]
+        x, _, z = street_point(i, j)
+        poses.append(obj(f"Pos{k + 1}", position=(x, 1.0, z), rotation=(0, (k * 90) % 360, 0)))
+    return obj("RobotPositions", children=poses)
+
+
+def enemy_car(name, route_name, offset, tag="TrafficCar", hp=100):
+    return obj(name, tag=tag, position=street_point(*dict(ROUTES)[route_name][0]),
+               components=[
+                   comp("DamageManager", HP=hp, HitSound=["hit1", "hit2"],
+                        Effect={"template": "Explosion"}),
+                   comp("Rigidbody", mass=1000.0, isKinematic=True),
+                   comp("BoxCollider", size=[2.0, 1.5, 4.2], center=[0, 0.75, 0]),
+                   comp("PathFollower", path=ref(f"Routes/{route_name}"), speed=8.0 + offset,
+                        mode="Loop", orientToPath=True, snapToStart=True),
+                   comp("MapMarker"),
+               ])
+
+
+def enemy_turret(name, pos, hp=150):
+    return obj(name, tag="Enemy", position=pos,
+               components=[
+                   comp("DamageManager", HP=hp, HitSound=["hit1"],
+                        Effect={"template": "Explosion"}),
+                   comp("BoxCollider", size=[3, 3, 3], center=[0, 1.5, 0]),
+               ])
+
+
+TOTAL_ENEMY = [3, 4, 4, 5, 5, 5, 5, 5, 5, 5]
+
+
+def levels():
+    roots = []
+    route_names = [r[0] for r in ROUTES]
+    for k in range(10):
+        cars = []
+        for c in range(TOTAL_ENEMY[k]):
+            rn = route_names[(k + c) % len(route_names)]
+            cars.append(enemy_car(f"EnemyCar{c + 1}", rn, c * 1.5))
+        if k >= 4:
+            x, _, z = street_point(k % BLOCKS, (k * 3) % BLOCKS)
+            cars.append(enemy_turret("Turret", (x + 3, 0, z + 3)))
+        roots.append(obj(f"Level{k + 1}", active=False, children=cars))
+    return obj("Levels", children=roots)
+
+
+def main_camera():
+    return obj("Main Camera", tag="MainCamera", position=(0, 6, -10), components=[
+        comp("AudioSource", clip="cityloop", loop=True, volume=0.4, playOnAwake=True),
+        comp("GameDialogs_QN",
+             storyPanel=ref("Canvas/StoryPanel"),
+             DirectionPanal=ref("DialogCanvas/DirectionPanal"),
+             DialogMission=ref("DialogCanvas/DialogMission"),
+             success=ref("DialogCanvas/Success"),
+             DiagetHealth=ref("DialogCanvas/DiagetHealth"),
+             GetMoreNitros=ref("DialogCanvas/GetMoreNitros"),
+             failed=ref("DialogCanvas/Failed"),
+             timesup=ref("DialogCanvas/TimesUp"),
+             gameover=ref("DialogCanvas/GameOver"),
+             paused=ref("DialogCanvas/Paused"),
+             timebg=ref("Canvas/TimeBG"),
+             GameControls=ref("Canvas/GameControls"),
+             torkcanvas=ref("Canvas/TorkCanvas"),
+             btn_Paused=ref("Canvas/PauseButton"),
+             lvlComplete="complete",
+             lvlfail="fail",
+             buttonSound="click",
+             zoomSprite=ref("Canvas/ZoomSprite")),
+        comp("TimeController", enabled=False,
+             timeTM=ref("Canvas/TimeBG/TimeText", "Text"),
+             buttonPaused=ref("Canvas/PauseButton"),
+             zoomSprite=ref("Canvas/ZoomSprite"),
+             GameControls=ref("Canvas/GameControls")),
+        comp("SmoothFollow", target=ref("Player/RobotCamTarget"),
+             truck_camrotation=ref("Player/TorkCamera"),
+             playercam=ref("Player/RobotCamTarget"),
+             playercam1=ref("Player/TransformViewTarget")),
+    ])
+
+
+def hud_canvas():
+    g = "Canvas/GameControls"
+    controls = ui("GameControls", 0, 0, 1920, 1080, children=[
+        ui("Joystick", 260, 260, 320, 320, anchor=(0, 0), color=[1, 1, 1, 0.25],
+           components=[comp("Joystick", joystickName="playerjoystick",
+                            horizontalTarget=ref("Player/robot"), horizontalAction="Turn",
+                            horizontalSpeed=120.0,
+                            verticalTarget=ref("Player/robot"), verticalAction="MoveForward",
+                            verticalSpeed=8.0)]),
+        button("CarBt", -520, 140, 150, 150, "Car", [], anchor=(1, 0)),
+        button("RoboBt", -520, 140, 150, 150, "Robot", [], anchor=(1, 0), active=False),
+        button("FireBt", -200, 220, 220, 220, "Fire", [], anchor=(1, 0),
+               color=(0.8, 0.2, 0.15, 1)),
+        button("FireBtCar", -200, 220, 220, 220, "Fire", [], anchor=(1, 0), active=False,
+               color=(0.8, 0.2, 0.15, 1)),
+        button("TakeOffBt", -360, 420, 150, 150, "Fly", [], anchor=(1, 0)),
+        button("LandBt", -360, 420, 150, 150, "Land", [], anchor=(1, 0)),
+        ui("HealthBarBack", 300, -60, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
+        ui("HealthBar", 300, -60, 400, 28, anchor=(0, 1), color=[0.2, 0.85, 0.25, 1]),
+        label("TotalCarsText", -200, -60, 240, 70, "0/0", 44, anchor=(1, 1)),
+    ])
+    tork = ui("TorkCanvas", 0, 0, 1920, 1080, active=True, components=[
+        comp("CarControls", accelerate=ref("Canvas/TorkCanvas/Accelerate", "Button"),
+             brake=ref("Canvas/TorkCanvas/Brake", "Button"),
+             left=ref("Canvas/TorkCanvas/Left", "Button"),
+             right=ref("Canvas/TorkCanvas/Right", "Button"))],
+        children=[
+            button("Left", 160, 160, 160, 160, "<", [], anchor=(0, 0)),
+            button("Right", 360, 160, 160, 160, ">", [], anchor=(0, 0)),
+            button("Brake", -560, 160, 160, 160, "Brake", [], anchor=(1, 0)),
+            button("Accelerate", -760, 160, 160, 160, "Go", [], anchor=(1, 0)),
+        ])
+    story = ui("StoryPanel", 0, 0, 1200, 700, color=[0.04, 0.06, 0.1, 0.9], children=[
+        label("LevelText", 0, 250, 800, 90, "Level", 60),
+        label("StatementText", 0, 120, 1000, 80, "", 44),
+        label("ObjectiveText", 0, -20, 1000, 160, "", 34),
+        button("PlayButton", 0, -240, 320, 110, "Play",
+               [bind(DIALOGS, "GameDialogs_QN", "PlayNow")]),
+    ])
+    return obj("Canvas", components=[comp("Canvas", sortingOrder=0),
+                                     comp("ScreenRect", size=[1920, 1080, 0])], children=[
+        controls,
+        tork,
+        ui("BikeCanvas", 0, 0, 1920, 1080, active=False),
+        ui("TimeBG", 0, -60, 260, 80, anchor=(0.5, 1), color=[0, 0, 0, 0.6],
+           children=[label("TimeText", 0, 0, 240, 70, "00:00", 44)]),
+        button("PauseButton", -80, -80, 110, 110, "II",
+               [bind(DIALOGS, "TimeController", "Pasue")], anchor=(1, 1)),
+        ui("MiniMap", 190, -190, 320, 320, anchor=(0, 1), color=[0.1, 0.2, 0.1, 0.7],
+           components=[comp("MapController", player=ref("Player/robot"))]),
+        ui("ZoomSprite", -80, 0, 100, 300, anchor=(1, 0.5), color=[1, 1, 1, 0.3]),
+        label("UnlockHeliplaneText", 0, 300, 1000, 90,
+              "Helicopter and plane unlock after mission 5", 40, active=False),
+        story,
+    ])
+
+
+def dialog_canvas():
+    home = lambda x: dialog_button("Home", x, -180, "Home", "Btn_Main")
+    restart = lambda x: dialog_button("Restart", x, -180, "Restart", "Btn_Restart")
+    return obj("DialogCanvas", components=[comp("Canvas", sortingOrder=10),
+                                           comp("ScreenRect", size=[1920, 1080, 0])], children=[
+        panel("DirectionPanal", "Directions",
+              [dialog_button("Continue", 0, -180, "Continue", "PlayGame")]),
+        panel("DialogMission", "Mission", [dialog_button("Start", 0, -180, "Start", "PlayNow")]),
+        panel("Paused", "Paused", [dialog_button("Resume", -300, -180, "Resume", "Btn_Resume"),
+                                   home(0), restart(300)]),
+        panel("Success", "Mission complete",
+              [dialog_button("Next", -420, -180, "Next", "Btn_Next"), home(-140), restart(140),
+               dialog_button("SpinWheel", 420, -180, "Spin", "spinWheel")]),
+        panel("Failed", "Mission failed", [home(-160), restart(160)]),
+        panel("TimesUp", "Time's up", [home(-160), restart(160)]),
+        panel("GameOver", "Game over", [home(-160), restart(160)]),
+        panel("DiagetHealth", "Get health?",
+              [dialog_button("Resume", -160, -180, "Continue", "GameResume"),
+               dialog_button("Cross", 160, -180, "No", "cross")]),
+        panel("GetMoreNitros", "Get more nitro?",
+              [dialog_button("Resume", -160, -180, "Continue", "GameResume"),
+               dialog_button("Cross", 160, -180, "No", "Nitrocross")]),
+    ])
+
+
+def scene():
+    return {
+        "assets": {
+            "sounds": {
+                "click": {"wave": "square", "freq": 880, "length": 0.06, "volume": 0.5},
+                "complete": {"wave": "sine", "freq": 660, "length": 0.8, "volume": 0.7},
+                "fail": {"wave": "saw", "freq": 180, "length": 0.8, "volume": 0.6},
+                "transform": {"wave": "triangle", "freq": 320, "length": 1.2, "volume": 0.6},
+                "hit1": {"wave": "noise", "freq": 200, "length": 0.15, "volume": 0.6},
+                "hit2": {"wave": "noise", "freq": 300, "length": 0.12, "volume": 0.6},
+                "cityloop": {"wave": "noise", "freq": 60, "length": 2.0, "volume": 0.15},
+            },
+            "sprites": {"panel": {"color": [1, 1, 1, 1]}},
+        },
+        "templates": [
+            obj("Explosion", components=[comp("AudioSource", clip="hit1", playOnAwake=True)]),
+        ],
+        "objects": [
+            city(),
+            obj("Routes", children=[route(n, c) for n, c in ROUTES]),
+            start_poses(),
+            rig(),
+            levels(),
+            obj("Controls", tag="controls"),
+            main_camera(),
+            hud_canvas(),
+            dialog_canvas(),
+        ],
+    }
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = os.path.join(root, "assets", "scenes", "The City 1.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("wrote", out)
+
+
+if __name__ == "__main__":
+    main()
