@@ -292,7 +292,7 @@ def hud_canvas():
            components=[comp("Joystick", joystickName="playerjoystick",
                             horizontalTarget=ref("Player/robot"), horizontalAction="Turn",
                             horizontalSpeed=120.0,
-                            verticalTarget=ref("Player/robot"), verticalAction="MoveForward",
+                            verticalTarget=ref("Player/robot"), verticalAction="MoveLocalForward",
                             verticalSpeed=8.0)]),
         button("CarBt", -520, 140, 150, 150, "Car", [], anchor=(1, 0)),
         button("RoboBt", -520, 140, 150, 150, "Robot", [], anchor=(1, 0), active=False),

@@ -4,6 +4,11 @@
 
 namespace platform {
 
+/// Seconds by which a clock may fall short of a timed wait's end and still count
+/// it as over. Durations are floats (0.3f is 0.30000001) and frames advance the
+/// clocks in float steps, so an exact comparison would cost a whole frame.
+inline constexpr double kTimeSlack = 1e-5;
+
 /// The engine's clocks, advanced once per frame by the engine.
 struct FrameTime {
   /// Seconds of scaled game time since start.

@@ -35,6 +35,10 @@ std::string_view fieldKindName(FieldKind k) {
   return "?";
 }
 
+SceneObject* TemplateRef::get() const {
+  return object.get();
+}
+
 Value FieldTraits<TemplateRef>::get(const TemplateRef& m) {
   return static_cast<Object*>(m.object.get());
 }
@@ -43,9 +47,26 @@ bool FieldTraits<TemplateRef>::set(TemplateRef& m, const Value& v) {
   return FieldTraits<Ref<SceneObject>>::set(m.object, v);
 }
 
+void OpBinding::setArgument(const Value& v) {
+  if (auto o = v.as<Object*>()) {
+    argObject = Ref<Object>(*o);
+    argIsObject = true;
+    arg = Value();
+  } else {
+    argObject.reset();
+    argIsObject = false;
+    arg = v;
+  }
+}
+
+Value OpBinding::argument() const {
+  if (argIsObject) return Value(argObject.get());
+  return arg;
+}
+
 Value FieldTraits<OpBinding>::get(const OpBinding& m) {
   return ValueList{Value(static_cast<Object*>(m.target.get())), Value(m.component), Value(m.op),
-                   m.arg};
+                   m.argument()};
 }
 
 bool FieldTraits<OpBinding>::set(OpBinding& m, const Value& v) {
@@ -57,7 +78,7 @@ bool FieldTraits<OpBinding>::set(OpBinding& m, const Value& v) {
   if (!comp || !op || !FieldTraits<Ref<SceneObject>>::set(next.target, (*l)[0])) return false;
   next.component = *comp;
   next.op = *op;
-  next.arg = (*l)[3];
+  next.setArgument((*l)[3]);
   m = std::move(next);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/asset.h"
@@ -43,8 +44,10 @@ std::string_view fieldKindName(FieldKind k);
 /// tools can tell a template from a live object.
 struct TemplateRef {
   Ref<SceneObject> object;
-  SceneObject* get() const { return object.get(); }
-  explicit operator bool() const { return object.get() != nullptr; }
+  // Out of line: SceneObject is incomplete here, and headers that only register
+  // fields must compile without it.
+  SceneObject* get() const;
+  explicit operator bool() const { return get() != nullptr; }
 };
 
 /// One call of a registered operation on a component of another object, as
@@ -53,7 +56,17 @@ struct OpBinding {
   Ref<SceneObject> target;
   std::string component;
   std::string op;
+  /// The argument as set; an object argument lives in `argObject` instead, so a
+  /// destroyed argument reads as absent rather than dangling.
   Value arg;
+  /// Weak hold of an object argument (see setArgument).
+  Ref<Object> argObject;
+  bool argIsObject = false;
+
+  /// Sets the argument; an object is kept as a weak reference.
+  void setArgument(const Value& v);
+  /// The argument to pass now: an object argument that has died reads as absent (null).
+  Value argument() const;
 };
 
 /// How a member type maps to a field kind and to values. Specialised below for
@@ -163,6 +176,9 @@ struct FieldDesc {
   bool isArray = false;
   bool isStatic = false;
   std::vector<std::string> enumNames;
+  /// For component references: true when a component fits the field's type, so a
+  /// reference that names only an object can take its first fitting component.
+  std::function<bool(const Component&)> accepts;
   std::function<Value(const void* instance)> get;
   /// False when the value has the wrong kind; the field is then unchanged.
   std::function<bool(void* instance, const Value& v)> set;
@@ -332,6 +348,18 @@ class TypeInfo {
       return o ? dynamic_cast<SceneObject*>(*o) : nullptr;
     }
   }
+  template <class M>
+  static std::function<bool(const Component&)> acceptsOf() {
+    if constexpr (FieldTraits<M>::kind == FieldKind::Component) {
+      using Target = std::remove_cvref_t<decltype(*std::declval<M>().get())>;
+      if constexpr (std::is_same_v<Target, Component>)
+        return [](const Component&) { return true; };
+      else
+        return [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
+    } else {
+      return {};
+    }
+  }
   template <class M, class Get, class Mut>
   static FieldDesc makeField(std::string name, Get get, Mut mut) {
     FieldDesc f;
@@ -349,16 +377,23 @@ class TypeInfo {
       f.set = [mut](void* i, const Value& v) {
         auto list = v.as<ValueList>();
         if (!list) return false;
-        M next(list->size());
-        for (std::size_t k = 0; k < list->size(); ++k)
-          if (!FieldTraits<E>::set(next[k], (*list)[k])) return false;
+        M next;
+        next.reserve(list->size());
+        // Through a temporary: std::vector<bool> has no element references.
+        for (const Value& e : *list) {
+          E element{};
+          if (!FieldTraits<E>::set(element, e)) return false;
+          next.push_back(std::move(element));
+        }
         mut(i) = std::move(next);
         return true;
       };
+      f.accepts = acceptsOf<E>();
     } else {
       f.kind = FieldTraits<M>::kind;
       f.get = [get](const void* i) { return FieldTraits<M>::get(get(i)); };
       f.set = [mut](void* i, const Value& v) { return FieldTraits<M>::set(mut(i), v); };
+      f.accepts = acceptsOf<M>();
     }
     return f;
   }

@@ -85,9 +85,11 @@ void Engine::runFor(double seconds, double unscaledDt) {
 void Engine::runList(List list, void (Component::*hook)()) {
   auto& l = lists_[list];
   const std::size_t n = l.size();
+  // Every entry has had its first run (components join at it), so the loop
+  // reads nothing of a component but what the call itself needs.
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = l[i];
-    if (c && c->started_) (c->*hook)();
+    if (c) (c->*hook)();
   }
   if (listDirty_[list]) compact(list);
 }
@@ -112,6 +114,7 @@ void Engine::runFirstRuns() {
     c->firstRunQueued_ = false;
     if (c->started_ || !c->running_) continue;
     c->started_ = true;
+    joinLists(*c);
     c->onFirstRun();
   }
   firstRun_.erase(firstRun_.begin(), firstRun_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -148,7 +151,7 @@ void Engine::activateComponent(Component& c) {
   }
   if (c.running_ || !c.enabled_ || !c.owner_->activeInHierarchy_ || c.destroyQueued_) return;
   c.running_ = true;
-  joinLists(c);
+  if (c.started_) joinLists(c);  // otherwise at its first run
   c.onEnabled();
   if (!c.started_ && !c.firstRunQueued_ && c.running_) {
     c.firstRunQueued_ = true;
@@ -169,11 +172,14 @@ void Engine::updateHierarchy(SceneObject& root, bool parentActive) {
   // hooks in scene order, each checking that its object's state still holds.
   std::vector<SceneObject*> changed;
   std::function<void(SceneObject&, bool)> mark = [&](SceneObject& o, bool parent) {
+    const bool wasInScene = o.inScene_;
     o.inScene_ = true;
     const bool now = parent && o.activeSelf_;
-    if (now == o.activeInHierarchy_) return;
+    // An unchanged state leaves the subtree as it is, unless it has only now
+    // entered the scene (placed below an inactive object).
+    if (now == o.activeInHierarchy_ && wasInScene) return;
+    if (now != o.activeInHierarchy_) changed.push_back(&o);
     o.activeInHierarchy_ = now;
-    changed.push_back(&o);
     for (auto& ch : o.children_)
       mark(*ch, now);
   };
@@ -260,15 +266,9 @@ std::unique_ptr<SceneObject> Engine::cloneTree(const SceneObject& src,
   return copy;
 }
 
-SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
-  return instantiate(original, original.transform_.position(), original.transform_.rotation(),
-                     parent);
-}
-
-SceneObject* Engine::instantiate(const SceneObject& original, const Vec3& position,
-                                 const Quat& rotation, SceneObject* parent) {
-  std::vector<std::pair<Object*, Object*>> map;
-  auto copy = cloneTree(original, map);
+// Points the reference fields of the copied components at the copies of what
+// they referred to inside the copied tree; references to anything else stay.
+static void remapReferences(std::vector<std::pair<Object*, Object*>>& map) {
   std::sort(map.begin(), map.end());
   auto remap = [&](auto&& self, Value& v) -> bool {
     bool changed = false;
@@ -286,9 +286,9 @@ SceneObject* Engine::instantiate(const SceneObject& original, const Vec3& positi
   };
   for (const auto& [from, to] : map) {
     auto* c = dynamic_cast<Component*>(to);
-    if (!c || !c->type_) continue;
-    void* inst = instanceOf(*c->type_, *c);
-    for (const auto& f : c->type_->fields) {
+    if (!c || !c->typeDesc()) continue;
+    void* inst = instanceOf(*c->typeDesc(), *c);
+    for (const auto& f : c->typeDesc()->fields) {
       if (f.kind != FieldKind::Object && f.kind != FieldKind::Component &&
           f.kind != FieldKind::Template && f.kind != FieldKind::Binding)
         continue;
@@ -296,11 +296,40 @@ SceneObject* Engine::instantiate(const SceneObject& original, const Vec3& positi
       if (remap(remap, v)) f.set(inst, v);
     }
   }
-  copy->transform_.setLocalPosition(position);
-  copy->transform_.setLocalRotation(rotation);
-  SceneObject& placed = place(std::move(copy), nullptr);
-  if (parent) placed.setParent(parent, true);
-  return &placed;
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+  // Under a parent the copy keeps the original's local pose; as a root, its
+  // world position and rotation.
+  if (!parent)
+    return instantiate(original, original.transform_.position(), original.transform_.rotation());
+  std::vector<std::pair<Object*, Object*>> map;
+  auto copy = cloneTree(original, map);
+  remapReferences(map);
+  return &place(std::move(copy), parent);
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, const Vec3& position,
+                                 const Quat& rotation, SceneObject* parent) {
+  std::vector<std::pair<Object*, Object*>> map;
+  auto copy = cloneTree(original, map);
+  remapReferences(map);
+  // The pose is set before placing so the creation hooks see it, and the copy
+  // goes straight under `parent` so an inactive parent defers them. Its world
+  // scale is the original's local scale.
+  if (parent) {
+    const Transform& pt = parent->transform_;
+    const Vec3 ps = pt.lossyScale();
+    const Vec3 s = copy->transform_.localScale();
+    auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
+    copy->transform_.setLocalPosition(pt.inverseTransformPoint(position));
+    copy->transform_.setLocalRotation(glm::inverse(pt.rotation()) * rotation);
+    copy->transform_.setLocalScale({safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)});
+  } else {
+    copy->transform_.setLocalPosition(position);
+    copy->transform_.setLocalRotation(rotation);
+  }
+  return &place(std::move(copy), parent);
 }
 
 void Engine::destroy(SceneObject& object, float delay) {
@@ -326,7 +355,7 @@ void Engine::processDestroyQueue(bool all) {
     any = false;
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
       PendingDestroy& p = destroyQueue_[i];
-      if (!all && p.due > time_.time + 1e-9) continue;
+      if (!all && p.due > time_.time + kTimeSlack) continue;
       Ref<Object> target = std::move(p.target);
       const bool isObject = p.isObject;
       destroyQueue_.erase(destroyQueue_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -348,13 +377,15 @@ void Engine::processDestroyQueue(bool all) {
 
 void Engine::teardown(SceneObject& o) {
   o.destroyQueued_ = true;
-  for (auto& c : o.components_) {
-    disableComponent(*c, true);
-    c->destroyQueued_ = true;
-    if (c->created_) c->onDestroyed();
+  // By index: the hooks may add components or children to the dying object.
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    disableComponent(c, true);
+    c.destroyQueued_ = true;
+    if (c.created_) c.onDestroyed();
   }
-  for (auto& ch : o.children_)
-    teardown(*ch);
+  for (std::size_t i = 0; i < o.children_.size(); ++i)
+    teardown(*o.children_[i]);
   o.activeInHierarchy_ = false;
 }
 
@@ -384,7 +415,8 @@ void Engine::unloadScene() {
     if (!r->persistent_) dying.push_back(r.get());
   for (SceneObject* o : dying)
     teardown(*o);
-  processDestroyQueue(true);
+  // Only what is due now: a delayed destroy of a persistent object keeps its time.
+  processDestroyQueue(false);
   std::erase_if(roots_, [](const auto& r) { return !r->persistent_; });
   templates_.clear();
   std::erase_if(delayed_, [](const DelayedCall& d) { return !d.target; });
@@ -520,7 +552,7 @@ bool Engine::invoke(const OpBinding& b) {
     log_.error("Button binding to '" + b.op + "': '" + target->path() + "' has no " + b.component);
     return false;
   }
-  return callOperation(*c, b.op, b.arg);
+  return callOperation(*c, b.op, b.argument());
 }
 
 void Engine::post(std::function<void()> fn) {
@@ -539,7 +571,7 @@ void Engine::runDelayedCalls() {
   const std::size_t n = delayed_.size();
   bool ranAny = false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!delayed_[i].target || delayed_[i].due > time_.time + 1e-9) continue;
+    if (!delayed_[i].target || delayed_[i].due > time_.time + kTimeSlack) continue;
     Ref<Component> target = std::move(delayed_[i].target);
     auto fn = std::move(delayed_[i].fn);
     ranAny = true;

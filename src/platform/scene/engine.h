@@ -60,10 +60,12 @@ class Engine {
   void placeRoots(std::vector<std::unique_ptr<SceneObject>> roots);
   /// Places one detached tree under `parent` (null: as a root).
   SceneObject& place(std::unique_ptr<SceneObject> tree, SceneObject* parent = nullptr);
-  /// Deep copy of `original` placed under `parent` (or as a root). References
-  /// inside the copied tree point into the copy.
+  /// Deep copy of `original` placed under `parent` with the original's local
+  /// pose, or as a root at the original's world position and rotation.
+  /// References inside the copied tree point into the copy; references to
+  /// anything outside it stay. Hooks run as for place().
   SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
-  /// Same, at a world position and rotation.
+  /// Same, at a world position and rotation (world scale: the original's local scale).
   SceneObject* instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
                            SceneObject* parent = nullptr);
   /// Destroys an object and its children at the end of the frame, or after

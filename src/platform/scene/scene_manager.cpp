@@ -74,9 +74,12 @@ bool SceneManager::build(const std::string& name, BuiltScene& out) {
 }
 
 void SceneManager::activate(const std::string& name, BuiltScene& scene) {
+  // `name` may be a pending request or a load's own name, which the unloading
+  // hooks can replace or free: keep a copy.
+  const std::string sceneName = name;
   engine_.unloadScene();
-  activeName_ = name;
-  activeIndex_ = buildIndexOf(name);
+  activeName_ = sceneName;
+  activeIndex_ = buildIndexOf(sceneName);
   ++loadCount_;
   for (auto& t : scene.templates)
     engine_.templates_.push_back(std::move(t));
@@ -117,10 +120,13 @@ void SceneManager::endOfFrame() {
   }
   for (auto& op : async_) {
     if (op->done_ || !op->prepared_ || !op->allowSceneActivation) continue;
-    auto scene = std::move(op->prepared_);
-    op->progress_ = 1.0f;
-    op->done_ = true;
-    activate(op->name_, *scene);
+    // Held by value: the hooks of the activation may start more loads, which
+    // grows async_ under this loop.
+    const std::shared_ptr<SceneLoad> load = op;
+    auto scene = std::move(load->prepared_);
+    load->progress_ = 1.0f;
+    load->done_ = true;
+    activate(load->name_, *scene);
     break;  // one scene per frame
   }
   std::erase_if(async_, [](const auto& op) { return op->done_; });

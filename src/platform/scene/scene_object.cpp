@@ -52,10 +52,7 @@ SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   child->parent_ = this;
   SceneObject& ref = *child;
   children_.push_back(std::move(child));
-  if (inScene_) {
-    ref.inScene_ = true;
-    engine_->updateHierarchy(ref, activeInHierarchy_);
-  }
+  if (inScene_) engine_->updateHierarchy(ref, activeInHierarchy_);
   return ref;
 }
 

@@ -17,11 +17,20 @@ Sequence::~Sequence() {
   if (h_) h_.destroy();
 }
 
+// The frame a sequence suspended in. Between frames (before the first one, or
+// in step 12 after the count has moved on) it belongs to the frame just
+// completed, so the next frame may resume it; before the first frame that
+// wraps to a value no frame has.
+static std::uint64_t suspendFrame(const Engine& e) {
+  const std::uint64_t n = e.time().frameCount;
+  return e.inFrame() ? n : n - 1;
+}
+
 void WaitAwaiter::await_suspend(Sequence::Handle h) const noexcept {
   auto& p = h.promise();
   const FrameTime& t = p.engine->time();
   p.wait = kind;
-  p.frame = t.frameCount;
+  p.frame = suspendFrame(*p.engine);
   p.op = nullptr;
   if (kind == Sequence::WaitKind::Time)
     p.until = t.time + seconds;
@@ -32,7 +41,7 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) const noexcept {
 void AsyncAwaiter::await_suspend(Sequence::Handle h) const noexcept {
   auto& p = h.promise();
   p.wait = Sequence::WaitKind::Async;
-  p.frame = p.engine->time().frameCount;
+  p.frame = suspendFrame(*p.engine);
   p.op = op.get();
 }
 
@@ -101,10 +110,10 @@ void Engine::resumeSequences(bool endOfFrame) {
     } else if (p.frame != time_.frameCount) {
       switch (p.wait) {
         case K::Time:
-          due = time_.time + 1e-9 >= p.until;
+          due = time_.time + kTimeSlack >= p.until;
           break;
         case K::Realtime:
-          due = time_.realtimeSinceStartup + 1e-9 >= p.until;
+          due = time_.realtimeSinceStartup + kTimeSlack >= p.until;
           break;
         case K::NextFrame:
           due = true;

@@ -1,0 +1,194 @@
+#include "app/app_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+bool parseU64(const std::string& s, std::uint64_t& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+  AppOptions o;
+  bool validate = false;
+  bool help = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "validate-scenes" && i == 0) {
+      validate = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--test-types") {
+      o.testTypes = true;
+    } else if (a == "--script") {
+      if (!value(v)) return false;
+      o.script = v;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--data-dir needs a directory";
+        return false;
+      }
+      o.dataDir = v;
+    } else if (a == "--assets") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--assets needs a directory";
+        return false;
+      }
+      o.assetsDir = v;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!parseU64(v, o.seed)) {
+        error = "--seed takes a whole number of 0 or more, got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--dt") {
+      if (!value(v)) return false;
+      if (!parseSeconds(v, o.dt) || o.dt <= 0.0 || o.dt > 1.0) {
+        error = "--dt takes seconds per frame, more than 0 and at most 1, got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--platform") {
+      if (!value(v)) return false;
+      auto p = platform::parsePlatform(v);
+      if (!p) {
+        error = "--platform takes android or desktop, got '" + v + "'";
+        return false;
+      }
+      o.platform = *p;
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (help) {
+    o.command = AppCommand::Help;
+  } else if (validate) {
+    if (!o.script.empty() || o.headless) {
+      error = "validate-scenes takes only --assets (and --data-dir, --test-types)";
+      return false;
+    }
+    o.command = AppCommand::ValidateScenes;
+  } else if (o.headless) {
+    if (o.script.empty()) {
+      error = "--headless needs --script FILE";
+      return false;
+    }
+    o.command = AppCommand::RunScript;
+  } else if (!o.script.empty()) {
+    error = "--script runs headless: add --headless";
+    return false;
+  }
+  out = std::move(o);
+  return true;
+}
+
+std::string helpText() {
+  return R"(usage: robocity [options]
+       robocity --headless --script FILE [options]
+       robocity validate-scenes [--assets DIR]
+
+Without --headless robocity opens the desktop window at build index 0. This build
+has no window: it says so and runs the headless demo script
+<assets>/scripts/demo.rcs instead, when there is one.
+
+Options:
+  --headless            run without a window, at a fixed frame time
+  --script FILE         the scenario script a headless run carries out
+  --data-dir DIR        where the preference store (prefs.sqlite3) and the
+                        analytics log (analytics.ndjson) live; it is created
+                        when missing (default: $XDG_DATA_HOME/robocity, or
+                        ~/.local/share/robocity)
+  --assets DIR          the folder with scenes/, data/ and config/ (default: assets)
+  --seed N              seed of the random source (default: 1)
+  --dt SECONDS          unscaled seconds per headless frame (default: 1/60)
+  --platform NAME       run as android or desktop (default: desktop)
+  --test-types          also register the component types of the end-to-end
+                        test fixtures
+  -h, --help            this text
+
+validate-scenes loads every scene of <assets>/scenes/build.json, prints every
+error (file, object path and key) on stderr and exits with 1 when there was any.
+
+Scenario scripts: one command per line; # starts a comment; arguments are
+separated by spaces, an argument with spaces is written in double quotes (\"
+inside). A script starts with no scene loaded and no frame run.
+A TARGET is TYPE.MEMBER or TYPE.MEMBER[INDEX], optionally preceded by OBJECT:
+(the first object, inactive ones included, named OBJECT or at path OBJECT that
+carries a TYPE component; without it, the first TYPE component on an active
+object). Static fields are TYPE.FIELD of their holder type.
+
+  load-scene NAME|INDEX          load a scene as the game's synchronous loads do
+  frames N                       run N frames
+  wait SECONDS                   run frames until SECONDS of unscaled time passed
+  call TARGET [ARG]              call an operation; ARG is read by its parameter type
+  press PATH                     click the button at PATH as a player would
+  key NAME                       key NAME (escape, left, right, ...) goes down for
+                                 the next frame and up the one after
+  stick NAME X Y SECONDS         joystick NAME moves at (X, Y) for SECONDS, then ends
+  hold PATH SECONDS              press and hold the button at PATH, then release
+  set-pref KEY VALUE             an integer when VALUE reads as one, else a string
+  expect-pref KEY VALUE          an absent key reads as 0 or ""
+  set-static TARGET VALUE
+  expect-static TARGET VALUE
+  expect TARGET VALUE            integers, floats (within 1e-4), true/false,
+                                 strings, three numbers for a vector; an object
+                                 field: active/inactive/absent; a component field:
+                                 enabled/disabled/absent, or a label's text, an
+                                 image's fill amount; TYPE.enabled: the flag
+  expect-text PATH TEXT          text of the label at PATH
+  expect-active PATH true|false
+  expect-scene NAME
+  expect-timescale VALUE
+  expect-log TEXT                a log line after the previous match contains TEXT
+  expect-no-log TEXT             no log line since the start contains TEXT
+  expect-event NAME              an analytics event NAME after the previous match
+  expect-no-event NAME
+  expect-plays TARGET N          the clip in that field played N times since the
+                                 previous expect-plays of that field
+  screenshot FILE                desktop only; headless runs skip it
+
+Log lines go to stdout as "I text" or "E text". Exit status: 0 when every command
+ran and every expectation held; 1 at the first failed expectation or command
+(script:LINE: expected ..., got ... on stderr); 2 for a malformed script or an
+unknown command, type, member or path.
+)";
+}
+
+std::filesystem::path defaultDataDir(std::string& error) {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The XDG rules say a relative value is to be ignored.
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+    return std::filesystem::path(xdg) / "robocity";
+  const char* home = std::getenv("HOME");
+  if (home && *home && std::filesystem::path(home).is_absolute())
+    return std::filesystem::path(home) / ".local" / "share" / "robocity";
+  error = "no data directory: set --data-dir, XDG_DATA_HOME or HOME";
+  return {};
+}
+
+}  // namespace app

@@ -1,0 +1,102 @@
+#include "app/app_setup.h"
+
+#include <filesystem>
+
+#include "app/test_types.h"
+#include "platform/anim/animator.h"
+#include "platform/app/application.h"
+#include "platform/assets/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+#include "platform/packages/ads/ads_sdk.h"
+#include "platform/packages/analytics/analytics_sdk.h"
+#include "platform/packages/bike/bike.h"
+#include "platform/packages/email/email_plugin.h"
+#include "platform/packages/joystick/joystick.h"
+#include "platform/packages/joystick/joystick_events.h"
+#include "platform/packages/minimap/minimap.h"
+#include "platform/packages/prizewheel/prizewheel_types.h"
+#include "platform/packages/tween/tween_types.h"
+#include "platform/packages/vehicle/vehicle.h"
+#include "platform/packages/weapon/weapon.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs_service.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/ui.h"
+#include "state/GameTypes.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+void registerTypes(platform::TypeRegistry& types, const AppOptions& options) {
+  // Engine modules.
+  platform::registerUiTypes(types);
+  platform::registerAudioTypes(types);
+  platform::registerAnimTypes(types);
+  platform::registerPhysicsTypes(types);
+
+  // Packages, before the game: game types inherit from some of them.
+  platform::joystick::registerJoystickTypes(types);
+  platform::tween::registerTweenTypes(types);
+  platform::weapon::registerWeaponTypes(types);
+  platform::minimap::registerMinimapTypes(types);
+  platform::prizewheel::registerPrizeWheelTypes(types);
+  platform::vehicle::registerVehicleTypes(types);
+  platform::bike::registerBikeTypes(types);
+  platform::ads::registerAdsTypes(types);
+
+  // ==== The game ==========================================================================
+  // The game's component types and process-wide flag holders register here, after the
+  // packages (game types may inherit from package types).
+  game::registerGameTypes(types);
+  game::registerGameFlags();
+  // ========================================================================================
+
+  if (options.testTypes) registerTestTypes(types);
+}
+
+bool installServices(platform::Engine& engine, const AppOptions& options, ServiceUse use,
+                     std::string& error) {
+  platform::installInput(engine);
+  platform::installAudio(engine);  // silent backend: the window brings a real one
+  platform::installUi(engine);
+  platform::installPhysics(engine);
+  platform::installAssets(engine, options.assetsDir / "data");
+  platform::ApplicationSettings settings;
+  settings.platform = options.platform;
+  settings.headless = true;
+  platform::installApplication(engine, settings);
+  platform::email::installEmailPlugin(engine);
+  platform::joystick::installJoysticks(engine);
+  if (use == ServiceUse::Validate) return true;
+
+  // The data directory: the store and the analytics log live there and persist between runs.
+  std::error_code ec;
+  fs::create_directories(options.dataDir, ec);
+  if (ec) {
+    error = "cannot create the data directory " + options.dataDir.string() + ": " + ec.message();
+    return false;
+  }
+  try {
+    platform::installPrefs(engine,
+                           platform::Prefs::open(options.dataDir / "prefs.sqlite3", engine.log()));
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  platform::analytics::installAnalyticsSdk(engine, options.dataDir);
+
+  const fs::path placements = options.assetsDir / "config" / "placements.json";
+  if (fs::exists(placements, ec)) {
+    try {
+      platform::ads::installAdsSdk(engine, placements);
+    } catch (const std::exception& e) {
+      // Adverts never stop the game: it runs on without them.
+      engine.log().error(std::string("Adverts are off: ") + e.what());
+    }
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "app/app_options.h"
+
+namespace platform {
+class Engine;
+class TypeRegistry;
+}  // namespace platform
+
+namespace app {
+
+/// Registers every type scenes, buttons and scripts can name: the engine modules', the
+/// packages', the game's and, with --test-types, the end-to-end fixtures'. Also registers
+/// the game's process-wide flag resets (run by game::resetProcessFlags).
+void registerTypes(platform::TypeRegistry& types, const AppOptions& options);
+
+/// What a run needs of the services.
+enum class ServiceUse {
+  Play,      ///< a game or script run: everything, the data directory included
+  Validate,  ///< validate-scenes: what building scenes needs, nothing written anywhere
+};
+
+/// Installs the services of the engine modules and the packages. For Play, opens the
+/// preference store <dataDir>/prefs.sqlite3 (reached with platform::prefsOf) and the
+/// analytics log in `options.dataDir`, which must be resolved. False with `error` set when a
+/// service that a run cannot go without fails to start.
+bool installServices(platform::Engine& engine, const AppOptions& options, ServiceUse use,
+                     std::string& error);
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/errors.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/engine.h"
+
+namespace platform {
+
+/// The preference store as an engine service, so components reach the one store of the
+/// process through their engine: `prefsOf(engine())`. The engine owns it; it closes when the
+/// engine goes, before the engine's log (which the store writes to).
+class PrefsService : public Service {
+ public:
+  explicit PrefsService(std::unique_ptr<Prefs> prefs) : prefs_(std::move(prefs)) {}
+  /// The store.
+  Prefs& prefs() const { return *prefs_; }
+
+ private:
+  std::unique_ptr<Prefs> prefs_;
+};
+
+/// Hands `prefs` (opened with `engine.log()`) to the engine and returns it. Throws
+/// PlatformError for a null store or when the engine has one already.
+inline Prefs& installPrefs(Engine& engine, std::unique_ptr<Prefs> prefs) {
+  if (!prefs) throw PlatformError("installPrefs: no preference store given");
+  if (engine.service<PrefsService>())
+    throw PlatformError("installPrefs: the engine has a preference store already");
+  return engine.addService<PrefsService>(std::move(prefs)).prefs();
+}
+
+/// The engine's preference store, or null when none was installed.
+inline Prefs* prefsOf(const Engine& engine) {
+  auto* s = engine.service<PrefsService>();
+  return s ? &s->prefs() : nullptr;
+}
+
+}  // namespace platform

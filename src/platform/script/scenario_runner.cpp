@@ -1,0 +1,629 @@
+#include "platform/script/scenario_runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene/engine.h"
+#include "platform/script/script_values.h"
+
+namespace platform {
+
+namespace {
+
+// Thrown by CommandContext to end a script; caught by ScenarioRunner::run only.
+struct ScriptStop {
+  ScriptStatus status;
+  std::string message;
+};
+
+// Splits one line into arguments. Spaces and tabs separate; a double-quoted part (with \" and
+// \\ inside) may hold spaces and joins the unquoted text around it; # at the start of an
+// argument starts a comment.
+bool splitLine(std::string_view line, std::vector<std::string>& out, std::string& why) {
+  std::size_t i = 0;
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (i < line.size()) {
+    while (i < line.size() && space(line[i]))
+      ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string arg;
+    while (i < line.size() && !space(line[i])) {
+      if (line[i] != '"') {
+        arg += line[i++];
+        continue;
+      }
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char c = line[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+          arg += line[i++];
+        else
+          arg += c;
+      }
+      if (!closed) {
+        why = "unterminated quote";
+        return false;
+      }
+    }
+    out.push_back(std::move(arg));
+  }
+  return true;
+}
+
+std::string quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string plural(int n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+// --- Targets ----------------------------------------------------------------------
+
+std::string TargetSpec::text() const {
+  std::string s = object.empty() ? "" : object + ":";
+  s += type + "." + member;
+  if (index >= 0) s += "[" + std::to_string(index) + "]";
+  return s;
+}
+
+bool parseTarget(std::string_view text, TargetSpec& out, std::string& why) {
+  TargetSpec t;
+  std::string_view rest = text;
+  if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
+    t.object = std::string(text.substr(0, colon));
+    rest = text.substr(colon + 1);
+    if (t.object.empty()) {
+      why = "empty object name before ':' in '" + std::string(text) + "'";
+      return false;
+    }
+  }
+  const auto dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 >= rest.size()) {
+    why = "'" + std::string(text) + "' is not a target of the form [OBJECT:]TYPE.MEMBER";
+    return false;
+  }
+  t.type = std::string(rest.substr(0, dot));
+  std::string_view member = rest.substr(dot + 1);
+  if (member.back() == ']') {
+    const auto open = member.find('[');
+    auto index = open == std::string_view::npos
+                     ? std::nullopt
+                     : parseScriptInt(member.substr(open + 1, member.size() - open - 2));
+    if (!index || *index < 0 || open == 0) {
+      why = "bad index in '" + std::string(text) + "'";
+      return false;
+    }
+    t.index = *index;
+    member = member.substr(0, open);
+  }
+  if (member.find_first_of(".[]") != std::string_view::npos) {
+    why = "'" + std::string(text) + "' is not a target of the form [OBJECT:]TYPE.MEMBER";
+    return false;
+  }
+  t.member = std::string(member);
+  out = std::move(t);
+  return true;
+}
+
+void* ResolvedTarget::instance() const {
+  return component && type ? instanceOf(*type, *component) : nullptr;
+}
+
+// --- Context ----------------------------------------------------------------------
+
+Engine& CommandContext::engine() const {
+  return runner_->engine_;
+}
+
+double CommandContext::frameTime() const {
+  return runner_->frameTime_;
+}
+
+void CommandContext::fail(const std::string& expected, const std::string& got) const {
+  failCommand("expected " + expected + ", got " + got);
+}
+
+void CommandContext::failCommand(const std::string& message) const {
+  throw ScriptStop{ScriptStatus::Failed,
+                   runner_->scriptName_ + ":" + std::to_string(line()) + ": " + message};
+}
+
+void CommandContext::malformed(const std::string& message) const {
+  throw ScriptStop{ScriptStatus::Malformed,
+                   runner_->scriptName_ + ":" + std::to_string(line()) + ": " + message};
+}
+
+SceneObject& CommandContext::objectAt(std::string_view path) const {
+  SceneObject* o = findScriptObject(engine(), path);
+  if (!o) malformed("unknown path '" + std::string(path) + "'");
+  return *o;
+}
+
+ResolvedTarget CommandContext::resolveTarget(std::string_view text, bool operation) const {
+  ResolvedTarget r;
+  std::string why;
+  if (!parseTarget(text, r.spec, why)) malformed(why);
+  r.type = engine().types().find(r.spec.type);
+  if (!r.type) malformed("unknown type '" + r.spec.type + "'");
+  if (operation) {
+    r.op = r.type->findOp(r.spec.member);
+    if (!r.op) malformed("unknown operation '" + r.spec.member + "' on " + r.spec.type);
+  } else if (r.spec.member == "enabled") {
+    r.enabledFlag = true;
+  } else {
+    r.field = r.type->findField(r.spec.member);
+    if (!r.field) malformed("unknown field '" + r.spec.member + "' on " + r.spec.type);
+  }
+  const std::string& typeName = r.spec.type;
+  if (!r.spec.object.empty()) {
+    const std::string& name = r.spec.object;
+    const bool isPath = name.find('/') != std::string::npos;
+    bool anyNamed = false;
+    engine().forEachObject(
+        [&](SceneObject& o) {
+          if (isPath ? o.path() != name : o.name != name) return true;
+          anyNamed = true;
+          r.component = o.getComponentByName(typeName);
+          return r.component == nullptr;
+        },
+        true);
+    if (!anyNamed) malformed("unknown path '" + name + "'");
+    if (!r.component) fail("component " + typeName + " on '" + name + "'", "none");
+  } else {
+    engine().forEachObject([&](SceneObject& o) {
+      r.component = o.getComponentByName(typeName);
+      return r.component == nullptr;
+    });
+    if (!r.component) fail("component " + typeName + " on an active object", "none");
+  }
+  return r;
+}
+
+ResolvedTarget CommandContext::resolveStatic(std::string_view text) const {
+  ResolvedTarget r;
+  std::string why;
+  if (!parseTarget(text, r.spec, why)) malformed(why);
+  if (!r.spec.object.empty()) malformed("a static field is TYPE.FIELD, without an object");
+  r.type = engine().types().find(r.spec.type);
+  if (!r.type) malformed("unknown type '" + r.spec.type + "'");
+  r.field = r.type->findStaticField(r.spec.member);
+  if (!r.field) malformed("unknown static field '" + r.spec.member + "' on " + r.spec.type);
+  return r;
+}
+
+Value CommandContext::readField(const ResolvedTarget& t) const {
+  if (!t.field) malformed("'" + t.spec.text() + "' is not a field");
+  Value v = t.field->get(t.instance());
+  if (!t.field->isArray) {
+    if (t.spec.index >= 0) malformed("'" + t.spec.member + "' is not an array field");
+    return v;
+  }
+  if (t.spec.index < 0) malformed("'" + t.spec.member + "' is an array field: name an [INDEX]");
+  const ValueList* l = v.as<ValueList>();
+  const std::size_t n = l ? l->size() : 0;
+  if (static_cast<std::size_t>(t.spec.index) >= n)
+    fail(t.spec.text() + " within the array", plural(static_cast<int>(n), "element"));
+  return (*l)[static_cast<std::size_t>(t.spec.index)];
+}
+
+void CommandContext::step() const {
+  engine().step(frameTime());
+}
+
+void CommandContext::runFrames(long count, const std::function<void()>& beforeEach) const {
+  for (long i = 0; i < count; ++i) {
+    if (beforeEach) beforeEach();
+    step();
+  }
+}
+
+void CommandContext::runFor(double seconds, const std::function<void()>& beforeEach) const {
+  const double end = engine().time().unscaledTime + seconds - 1e-9;
+  while (engine().time().unscaledTime < end) {
+    if (beforeEach) beforeEach();
+    step();
+  }
+}
+
+// --- Runner -----------------------------------------------------------------------
+
+ScenarioRunner::ScenarioRunner(Engine& engine, double frameTime)
+    : engine_(engine), frameTime_(frameTime > 0.0 ? frameTime : 1.0 / 60.0) {
+  engine_.log().setCapture(true);
+  registerEngineCommands();
+  registerDeviceCommands();
+}
+
+void ScenarioRunner::addCommand(std::string name, CommandSpec spec) {
+  commands_[std::move(name)] = std::move(spec);
+}
+
+bool ScenarioRunner::hasCommand(std::string_view name) const {
+  return commands_.find(name) != commands_.end();
+}
+
+bool ScenarioRunner::canRun(std::string_view name) const {
+  auto it = commands_.find(name);
+  return it != commands_.end() && it->second.run;
+}
+
+void ScenarioRunner::setScreenshotHandler(
+    std::function<std::string(const std::string& file)> handler) {
+  screenshot_ = std::move(handler);
+}
+
+bool ScenarioRunner::parse(std::string_view text, const std::string& scriptName,
+                           std::vector<ScriptCommand>& out, std::string& error) const {
+  out.clear();
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const auto nl = text.find('\n', pos);
+    const std::string_view line =
+        text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++lineNo;
+    auto where = [&] { return scriptName + ":" + std::to_string(lineNo) + ": "; };
+    std::vector<std::string> words;
+    std::string why;
+    if (!splitLine(line, words, why)) {
+      error = where() + why;
+      return false;
+    }
+    if (words.empty()) continue;
+    ScriptCommand cmd;
+    cmd.line = lineNo;
+    cmd.name = words.front();
+    cmd.args.assign(words.begin() + 1, words.end());
+    auto it = commands_.find(cmd.name);
+    if (it == commands_.end()) {
+      error = where() + "unknown command '" + cmd.name + "'";
+      return false;
+    }
+    const CommandSpec& spec = it->second;
+    const int n = static_cast<int>(cmd.args.size());
+    if (n < spec.minArgs || n > spec.maxArgs) {
+      const std::string range =
+          spec.minArgs == spec.maxArgs
+              ? plural(spec.minArgs, "argument")
+              : std::to_string(spec.minArgs) + " to " + plural(spec.maxArgs, "argument");
+      error = where() + "'" + cmd.name + "' takes " + range + ", got " + std::to_string(n);
+      return false;
+    }
+    if (spec.check) {
+      const std::string problem = spec.check(cmd);
+      if (!problem.empty()) {
+        error = where() + problem;
+        return false;
+      }
+    }
+    out.push_back(std::move(cmd));
+  }
+  return true;
+}
+
+ScriptStatus ScenarioRunner::run(std::string_view text, const std::string& scriptName,
+                                 std::string& message) {
+  scriptName_ = scriptName;
+  message.clear();
+  std::vector<ScriptCommand> commands;
+  if (!parse(text, scriptName, commands, message)) return ScriptStatus::Malformed;
+  logStart_ = logCursor_ = engine_.log().lineCount();
+  playBaseline_.clear();
+  playsStart_ = playRecordCount();
+  for (const ScriptCommand& cmd : commands) {
+    const CommandSpec& spec = commands_.at(cmd.name);
+    CommandContext ctx(*this, cmd);
+    try {
+      if (!spec.run) ctx.malformed("'" + cmd.name + "' is not available in this build");
+      spec.run(ctx);
+    } catch (const ScriptStop& stop) {
+      message = stop.message;
+      return stop.status;
+    } catch (const std::exception& e) {
+      // A boundary below (the preference store, a file) refused: the command failed.
+      message =
+          scriptName_ + ":" + std::to_string(cmd.line) + ": " + cmd.name + " failed: " + e.what();
+      return ScriptStatus::Failed;
+    }
+  }
+  return ScriptStatus::Passed;
+}
+
+ScriptStatus ScenarioRunner::runFile(const std::filesystem::path& file, std::string& message) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    message = file.string() + ": cannot be read";
+    return ScriptStatus::Malformed;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return run(text.str(), file.string(), message);
+}
+
+std::string ScenarioRunner::checkTarget(std::string_view text, bool operation,
+                                        bool isStatic) const {
+  TargetSpec t;
+  std::string why;
+  if (!parseTarget(text, t, why)) return why;
+  if (isStatic && !t.object.empty()) return "a static field is TYPE.FIELD, without an object";
+  const TypeDesc* type = engine_.types().find(t.type);
+  if (!type) return "unknown type '" + t.type + "'";
+  const FieldDesc* f = nullptr;
+  if (operation) {
+    if (!type->findOp(t.member)) return "unknown operation '" + t.member + "' on " + t.type;
+    if (t.index >= 0) return "an operation takes no [INDEX]";
+    return "";
+  }
+  if (isStatic) {
+    f = type->findStaticField(t.member);
+    if (!f) return "unknown static field '" + t.member + "' on " + t.type;
+  } else if (t.member == "enabled") {
+    return t.index >= 0 ? "'enabled' takes no [INDEX]" : "";
+  } else {
+    f = type->findField(t.member);
+    if (!f && type->findStaticField(t.member))
+      return "'" + t.member + "' is a static field of " + t.type + ": use expect-static";
+    if (!f) return "unknown field '" + t.member + "' on " + t.type;
+  }
+  if (f->isArray && t.index < 0) return "'" + t.member + "' is an array field: name an [INDEX]";
+  if (!f->isArray && t.index >= 0) return "'" + t.member + "' is not an array field";
+  return "";
+}
+
+void ScenarioRunner::registerEngineCommands() {
+  auto targetCheck = [this](std::size_t argIndex, bool operation, bool isStatic) {
+    return [this, argIndex, operation, isStatic](const ScriptCommand& c) {
+      return checkTarget(c.args[argIndex], operation, isStatic);
+    };
+  };
+
+  addCommand("load-scene",
+             {1, 1, [](CommandContext& ctx) {
+                Engine& e = ctx.engine();
+                std::string name = ctx.arg(0);
+                if (auto index = parseScriptInt(name)) {
+                  name = e.scenes().nameAt(*index);
+                  if (name.empty())
+                    ctx.fail("a scene at build index " + ctx.arg(0),
+                             plural(static_cast<int>(e.scenes().buildList().size()), "scene") +
+                                 " in the build list");
+                }
+                const std::size_t before = e.log().lineCount();
+                if (e.scenes().loadSceneNow(name)) return;
+                std::string reason = "errors";
+                const auto lines = e.log().lines();
+                for (std::size_t i = before; i < lines.size(); ++i)
+                  if (lines[i].level == LogLevel::Error) {
+                    reason = lines[i].text;
+                    break;
+                  }
+                ctx.fail("scene " + quote(name) + " loaded", reason);
+              }});
+
+  addCommand("frames",
+             {1, 1, [](CommandContext& ctx) { ctx.runFrames(*parseScriptInt(ctx.arg(0))); },
+              [](const ScriptCommand& c) -> std::string {
+                auto n = parseScriptInt(c.args[0]);
+                return n && *n >= 0 ? "" : "frames takes a count of 0 or more";
+              }});
+
+  addCommand("wait", {1, 1, [](CommandContext& ctx) { ctx.runFor(*parseScriptFloat(ctx.arg(0))); },
+                      [](const ScriptCommand& c) -> std::string {
+                        auto s = parseScriptFloat(c.args[0]);
+                        return s && *s >= 0 ? "" : "wait takes seconds, 0 or more";
+                      }});
+
+  addCommand("call", {1, 2,
+                      [](CommandContext& ctx) {
+                        ResolvedTarget t = ctx.resolveTarget(ctx.arg(0), true);
+                        Value arg;
+                        const std::string text = ctx.argCount() > 1 ? ctx.arg(1) : "";
+                        switch (t.op->arg) {
+                          case ArgKind::None:
+                            break;
+                          case ArgKind::Int:
+                            arg = Value(*parseScriptInt(text));
+                            break;
+                          case ArgKind::Float:
+                            arg = Value(*parseScriptFloat(text));
+                            break;
+                          case ArgKind::Bool:
+                            arg = Value(*parseScriptBool(text));
+                            break;
+                          case ArgKind::String:
+                            arg = Value(text);
+                            break;
+                          case ArgKind::Object:
+                            arg = Value(static_cast<Object*>(
+                                text == "absent" ? nullptr : &ctx.objectAt(text)));
+                            break;
+                        }
+                        ctx.engine().callOperation(*t.component, t.op->name, arg);
+                      },
+                      [this](const ScriptCommand& c) -> std::string {
+                        if (auto why = checkTarget(c.args[0], true, false); !why.empty())
+                          return why;
+                        TargetSpec t;
+                        std::string why;
+                        parseTarget(c.args[0], t, why);
+                        const OpDesc* op = engine_.types().find(t.type)->findOp(t.member);
+                        const bool hasArg = c.args.size() > 1;
+                        if (op->arg == ArgKind::None)
+                          return hasArg ? "'" + t.member + "' takes no argument" : "";
+                        if (!hasArg) return "'" + t.member + "' needs an argument";
+                        const std::string& a = c.args[1];
+                        if (op->arg == ArgKind::Int && !parseScriptInt(a))
+                          return "'" + t.member + "' takes an int, got '" + a + "'";
+                        if (op->arg == ArgKind::Float && !parseScriptFloat(a))
+                          return "'" + t.member + "' takes a float, got '" + a + "'";
+                        if (op->arg == ArgKind::Bool && !parseScriptBool(a))
+                          return "'" + t.member + "' takes true or false, got '" + a + "'";
+                        return "";
+                      }});
+
+  addCommand("set-static",
+             {2, 4,
+              [](CommandContext& ctx) {
+                ResolvedTarget t = ctx.resolveStatic(ctx.arg(0));
+                std::string text = ctx.arg(1);
+                for (std::size_t i = 2; i < ctx.argCount(); ++i)
+                  text += " " + ctx.arg(i);
+                Value v;
+                std::string why;
+                if (!parseScriptValue(*t.field, text, ctx.engine(), v, why)) ctx.malformed(why);
+                if (t.spec.index >= 0) {
+                  Value list = t.field->get(nullptr);
+                  ctx.readField(t);  // fails for an index past the end
+                  (*std::get_if<ValueList>(&list.data))[static_cast<std::size_t>(t.spec.index)] = v;
+                  v = std::move(list);
+                }
+                if (!t.field->set(nullptr, v))
+                  ctx.failCommand("the value does not fit " + t.spec.text());
+              },
+              targetCheck(0, false, true)});
+
+  auto expectValue = [](CommandContext& ctx, const ResolvedTarget& t, const std::string& what) {
+    std::string text = ctx.arg(1);
+    for (std::size_t i = 2; i < ctx.argCount(); ++i)
+      text += " " + ctx.arg(i);
+    if (t.enabledFlag) {
+      std::string got = t.component->enabled() ? "enabled" : "disabled";
+      bool want;
+      if (text == "enabled" || text == "true")
+        want = true;
+      else if (text == "disabled" || text == "false")
+        want = false;
+      else
+        ctx.malformed("TYPE.enabled is enabled or disabled, got '" + text + "'");
+      if (want != t.component->enabled()) ctx.fail(what + " " + text, got);
+      return;
+    }
+    if (ctx.argCount() > 2 && t.field->kind != FieldKind::Vec3)
+      ctx.malformed("one value expected for " + t.spec.text() + " (quote text with spaces)");
+    const Value actual = ctx.readField(t);
+    std::string got, why;
+    switch (compareScriptValue(*t.field, actual, text, got, why)) {
+      case ValueMatch::Equal:
+        return;
+      case ValueMatch::Differ:
+        ctx.fail(what + " = " + (t.field->kind == FieldKind::String ? quote(text) : text), got);
+      case ValueMatch::BadExpectation:
+        ctx.malformed(why);
+    }
+  };
+
+  addCommand("expect-static", {2, 4,
+                               [expectValue](CommandContext& ctx) {
+                                 ResolvedTarget t = ctx.resolveStatic(ctx.arg(0));
+                                 expectValue(ctx, t, t.spec.text());
+                               },
+                               targetCheck(0, false, true)});
+
+  addCommand("expect", {2, 4,
+                        [expectValue](CommandContext& ctx) {
+                          ResolvedTarget t = ctx.resolveTarget(ctx.arg(0));
+                          expectValue(ctx, t, t.spec.text());
+                        },
+                        targetCheck(0, false, false)});
+
+  addCommand("expect-active",
+             {2, 2,
+              [](CommandContext& ctx) {
+                SceneObject& o = ctx.objectAt(ctx.arg(0));
+                const bool want = *parseScriptBool(ctx.arg(1));
+                if (o.activeInHierarchy() != want)
+                  ctx.fail("'" + ctx.arg(0) + "' " + (want ? "active" : "inactive"),
+                           o.activeInHierarchy() ? "active" : "inactive");
+              },
+              [](const ScriptCommand& c) -> std::string {
+                return parseScriptBool(c.args[1]) ? "" : "expect-active takes true or false";
+              }});
+
+  addCommand("expect-scene", {1, 1, [](CommandContext& ctx) {
+                                const std::string& active = ctx.engine().scenes().activeName();
+                                if (active != ctx.arg(0))
+                                  ctx.fail("scene " + quote(ctx.arg(0)),
+                                           active.empty() ? "no scene" : quote(active));
+                              }});
+
+  addCommand("expect-timescale",
+             {1, 1,
+              [](CommandContext& ctx) {
+                const float want = *parseScriptFloat(ctx.arg(0));
+                const float got = ctx.engine().time().timeScale;
+                if (std::fabs(got - want) > kScriptFloatTolerance) {
+                  std::ostringstream g;
+                  g << got;
+                  ctx.fail("time scale " + ctx.arg(0), g.str());
+                }
+              },
+              [](const ScriptCommand& c) -> std::string {
+                return parseScriptFloat(c.args[0]) ? "" : "expect-timescale takes a number";
+              }});
+
+  addCommand("expect-log",
+             {1, 1, [this](CommandContext& ctx) {
+                const auto lines = engine_.log().lines();
+                for (std::size_t i = logCursor_; i < lines.size(); ++i) {
+                  const std::string shown =
+                      std::string(lines[i].level == LogLevel::Error ? "E " : "I ") + lines[i].text;
+                  if (shown.find(ctx.arg(0)) != std::string::npos) {
+                    logCursor_ = i + 1;
+                    return;
+                  }
+                }
+                ctx.fail("a log line containing " + quote(ctx.arg(0)) +
+                             (logCursor_ > logStart_ ? " after the previous match" : ""),
+                         "none");
+              }});
+
+  addCommand("expect-no-log",
+             {1, 1, [this](CommandContext& ctx) {
+                const auto lines = engine_.log().lines();
+                for (std::size_t i = logStart_; i < lines.size(); ++i) {
+                  const std::string shown =
+                      std::string(lines[i].level == LogLevel::Error ? "E " : "I ") + lines[i].text;
+                  if (shown.find(ctx.arg(0)) != std::string::npos)
+                    ctx.fail("no log line containing " + quote(ctx.arg(0)), quote(shown));
+                }
+              }});
+
+  addCommand("screenshot",
+             {1, 1, [this](CommandContext& ctx) {
+                if (!screenshot_) {
+                  engine_.log().info("screenshot " + ctx.arg(0) +
+                                     " skipped: there is no window in a headless run");
+                  return;
+                }
+                const std::string why = screenshot_(ctx.arg(0));
+                if (!why.empty()) ctx.failCommand("screenshot " + ctx.arg(0) + ": " + why);
+              }});
+
+  // Known to the language; the packages that carry them out add their handlers.
+  addCommand("stick",
+             {4, 4, {}, [](const ScriptCommand& c) -> std::string {
+                for (std::size_t i = 1; i < 4; ++i)
+                  if (!parseScriptFloat(c.args[i]))
+                    return "stick takes NAME X Y SECONDS, got '" + c.args[i] + "'";
+                return *parseScriptFloat(c.args[3]) >= 0 ? "" : "stick takes seconds, 0 or more";
+              }});
+  addCommand("expect-event", {1, 1, {}, {}});
+  addCommand("expect-no-event", {1, 1, {}, {}});
+}
+
+}  // namespace platform

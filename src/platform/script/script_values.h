@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/reflect/type_info.h"
+
+namespace platform {
+
+class Engine;
+class SceneObject;
+
+/// Tolerance of float comparisons in scenario scripts.
+inline constexpr float kScriptFloatTolerance = 1e-4f;
+
+/// A whole decimal integer ("-12"), or nullopt.
+std::optional<int> parseScriptInt(std::string_view text);
+/// A decimal number ("0.5", "-3", "1e-3"), or nullopt.
+std::optional<float> parseScriptFloat(std::string_view text);
+/// "true" or "false", or nullopt.
+std::optional<bool> parseScriptBool(std::string_view text);
+
+/// How an expected value compared with the actual one.
+enum class ValueMatch { Equal, Differ, BadExpectation };
+
+/// Compares one value of field `f` (one element for arrays) with the expected text of a
+/// script, by the script's rules: integers in decimal, floats within kScriptFloatTolerance,
+/// true/false, strings exactly, a vector as three numbers, an enumeration by name or number,
+/// an object as active/inactive/absent, a component as enabled/disabled/absent (or, for a type
+/// with a primary field such as a label's text, by that field's value), a sound or sprite by
+/// name. `got` receives the actual value as a script would write it; `why` says what is wrong
+/// with an expectation that cannot apply to the field.
+ValueMatch compareScriptValue(const FieldDesc& f, const Value& actual, std::string_view expected,
+                              std::string& got, std::string& why);
+
+/// The actual value as compareScriptValue describes it.
+std::string describeScriptValue(const FieldDesc& f, const Value& actual);
+
+/// Parses a script value for a field of `f`'s kind (one element for arrays): numbers,
+/// true/false, strings as given, three numbers for a vector, an enumeration name or number,
+/// an object path (or "absent") for objects, and for components an object path whose first
+/// fitting component is taken. False with `why` when the text does not fit.
+bool parseScriptValue(const FieldDesc& f, std::string_view text, const Engine& engine, Value& out,
+                      std::string& why);
+
+/// The first object in scene order, inactive ones included, named `nameOrPath` or at that
+/// path from a root; null when there is none.
+SceneObject* findScriptObject(const Engine& engine, std::string_view nameOrPath);
+
+}  // namespace platform
