@@ -36,7 +36,7 @@ class Probe : public Component {
   /// Process-wide: a fresh process starts at 0.
   static int total;
 
-  void onFirstRun() override { engine().log().info("Probe " + gameObject().name + " first run"); }
+  void onFirstRun() override { engine().log().info("Probe " + sceneObject().name + " first run"); }
   void onFrame() override {
     ++framesRun;
     const Input* input = engine().service<Input>();
@@ -48,7 +48,7 @@ class Probe : public Component {
 
   void ping() {
     ++total;
-    engine().log().info("Probe " + gameObject().name + " ping");
+    engine().log().info("Probe " + sceneObject().name + " ping");
   }
   void add(int n) {
     count += n;

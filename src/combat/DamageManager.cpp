@@ -23,7 +23,7 @@ void DamageManager::ApplyDamage(int damage) {
 void DamageManager::Dead() {
   checkonetime = false;
   platform::Engine& e = engine();
-  platform::SceneObject& self = gameObject();
+  platform::SceneObject& self = sceneObject();
   platform::SceneObject* effect = nullptr;
   if (const platform::SceneObject* t = Effect.get())
     effect = e.instantiate(*t, transform().position(), transform().rotation());

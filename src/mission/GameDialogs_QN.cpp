@@ -247,7 +247,7 @@ platform::Sequence GameDialogs_QN::TimeNormilization(float delay) {
   co_await platform::wait(delay);
   engine().log().info("Corotuine Ended");
   engine().time().timeScale = 1.0f;
-  if (platform::Component* camera = gameObject().getComponentByName("Camera"))
+  if (platform::Component* camera = sceneObject().getComponentByName("Camera"))
     camera->setEnabled(true);
   ShowUI();
 }

@@ -29,7 +29,7 @@ Animator::Param* Animator::slot(std::string_view name, AnimParamKind kind) {
     if (p.name != name) continue;
     if (p.kind == kind) return &p;
     // A mismatch is a bug in the caller; say so where it can be found.
-    const std::string where = attached() ? "'" + gameObject().path() + "'" : "a detached object";
+    const std::string where = attached() ? "'" + sceneObject().path() + "'" : "a detached object";
     const std::string text = "Animator on " + where + ": parameter '" + std::string(name) +
                              "' is a " + std::string(animParamKindName(p.kind)) + ", not a " +
                              std::string(animParamKindName(kind));

@@ -29,7 +29,7 @@ VoiceId Audio::startVoice(const AudioClip& clip, const VoiceParams& params, Play
   PlayRecord r;
   r.clip = Ref<const AudioClip>(&clip);
   r.clipName = clip.name;
-  r.source = source && source->attached() ? source->gameObject().path() : std::string();
+  r.source = source && source->attached() ? source->sceneObject().path() : std::string();
   r.kind = kind;
   r.time = now();
   r.frame = engine_.time().frameCount;

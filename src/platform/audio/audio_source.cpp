@@ -68,7 +68,7 @@ float AudioSource::time() const {
 void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
   if (!oneShot) {
     if (attached())
-      engine().log().error("AudioSource on '" + gameObject().path() +
+      engine().log().error("AudioSource on '" + sceneObject().path() +
                            "': playOneShot without a clip");
     return;
   }

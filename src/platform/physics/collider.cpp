@@ -9,7 +9,7 @@ namespace platform {
 
 Rigidbody* Collider::attachedRigidbody() const {
   if (!attached()) return nullptr;
-  for (const SceneObject* o = &gameObject(); o; o = o->parent())
+  for (const SceneObject* o = &sceneObject(); o; o = o->parent())
     for (Rigidbody* rb : o->getComponents<Rigidbody>())
       if (rb->isActiveAndEnabled()) return rb;
   return nullptr;

@@ -106,7 +106,7 @@ class CapsuleCollider : public Collider {
 /// sees it. Delivered after the step through onCollisionEnter.
 struct Collision {
   /// The other collider's object (its tag tells what was hit).
-  Ref<SceneObject> gameObject;
+  Ref<SceneObject> object;
   /// The other collider.
   Ref<Collider> collider;
   /// The other collider's body; absent for a static collider.

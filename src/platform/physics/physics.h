@@ -25,7 +25,7 @@ class World2D;
 /// The first solid collider along a ray.
 struct RaycastHit {
   /// The hit collider's object.
-  Ref<SceneObject> gameObject;
+  Ref<SceneObject> object;
   /// The hit collider.
   Ref<Collider> collider;
   /// The body the hit collider belongs to; absent for a static collider.

@@ -35,7 +35,7 @@ void Rigidbody2D::describe(TypeInfo<Rigidbody2D>& t) {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
   if (!attached()) return nullptr;
-  for (const SceneObject* o = &gameObject(); o; o = o->parent())
+  for (const SceneObject* o = &sceneObject(); o; o = o->parent())
     for (Rigidbody2D* rb : o->getComponents<Rigidbody2D>())
       if (rb->isActiveAndEnabled()) return rb;
   return nullptr;

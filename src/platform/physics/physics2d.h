@@ -120,7 +120,7 @@ class BoxCollider2D : public Collider2D {
 /// sees it. Delivered after the step through onCollisionEnter2D.
 struct Collision2D {
   /// The other collider's object (its tag tells what was touched).
-  Ref<SceneObject> gameObject;
+  Ref<SceneObject> object;
   /// The other collider.
   Ref<Collider2D> collider;
   /// The other collider's body; absent for a static collider.

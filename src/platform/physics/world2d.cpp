@@ -159,7 +159,7 @@ void World2D::removeCollider(Collider2D& c) {
 
 void World2D::addBody(Rigidbody2D& rb) {
   if (rb.slot_) return;
-  SceneObject& o = rb.gameObject();
+  SceneObject& o = rb.sceneObject();
   if (bodyByObject_.count(&o)) {
     engine_.log().error("'" + o.path() +
                         "' has more than one Rigidbody2D; the extra one is ignored");
@@ -238,7 +238,7 @@ void World2D::rebuildCollider(Collider2DSlot& c) {
   destroyFixtures(c);
   c.built = true;
   const Collider2DKey& key = c.key;
-  const SceneObject& o = c.collider->gameObject();
+  const SceneObject& o = c.collider->sceneObject();
   const bool relative = key.body && key.body->object != &o;
 
   // The outline in the frame of the body that carries the fixtures.
@@ -309,7 +309,7 @@ void World2D::updateStructure() {
     if (!b->body) createBody(*b);
   for (auto& c : colliders_) {
     const Collider2D& col = *c->collider;
-    const SceneObject& o = col.gameObject();
+    const SceneObject& o = col.sceneObject();
     col.outline(scratch_.outline);
     scratch_.scale = o.transform().lossyScale();
     scratch_.trigger = col.isTrigger;
@@ -381,7 +381,7 @@ void World2D::step(float dt) {
     syncBody(*b);
   for (auto& c : colliders_) {
     if (!c->ownBody) continue;
-    const Pose2D p = pose2D(c->collider->gameObject());
+    const Pose2D p = pose2D(c->collider->sceneObject());
     if (p == c->lastPose) continue;
     c->ownBody->SetTransform(b2Vec2(p.position.x, p.position.y), p.angle);
     c->lastPose = p;
@@ -507,22 +507,24 @@ void World2D::deliverEvents() {
     if (!e.a || !e.b || !e.a->slot_ || !e.b->slot_) continue;
     Collider2D& a = *e.a;
     Collider2D& b = *e.b;
-    SceneObject* bodyObjA = e.bodyA ? &e.bodyA->gameObject() : nullptr;
-    SceneObject* bodyObjB = e.bodyB ? &e.bodyB->gameObject() : nullptr;
+    SceneObject* bodyObjA = e.bodyA ? &e.bodyA->sceneObject() : nullptr;
+    SceneObject* bodyObjB = e.bodyB ? &e.bodyB->sceneObject() : nullptr;
     Collision2D forA;
-    forA.gameObject = Ref<SceneObject>(&b.gameObject());
+    forA.object = Ref<SceneObject>(&b.sceneObject());
     forA.collider = e.b;
     forA.rigidbody = e.bodyB;
     forA.thisCollider = e.a;
     forA.point = e.point;
     forA.isTrigger = e.trigger;
     Collision2D forB = forA;
-    forB.gameObject = Ref<SceneObject>(&a.gameObject());
+    forB.object = Ref<SceneObject>(&a.sceneObject());
     forB.collider = e.a;
     forB.rigidbody = e.bodyA;
     forB.thisCollider = e.b;
-    deliverToCollider(&a.gameObject(), bodyObjA, [&](Component& c) { c.onCollisionEnter2D(forA); });
-    deliverToCollider(&b.gameObject(), bodyObjB, [&](Component& c) { c.onCollisionEnter2D(forB); });
+    deliverToCollider(&a.sceneObject(), bodyObjA,
+                      [&](Component& c) { c.onCollisionEnter2D(forA); });
+    deliverToCollider(&b.sceneObject(), bodyObjB,
+                      [&](Component& c) { c.onCollisionEnter2D(forB); });
   }
   events_.clear();
 }

@@ -138,7 +138,7 @@ void World3D::removeCollider(Collider& c) {
 
 void World3D::addBody(Rigidbody& rb) {
   if (rb.slot_) return;
-  SceneObject& o = rb.gameObject();
+  SceneObject& o = rb.sceneObject();
   if (bodyByObject_.count(&o)) {
     engine_.log().error("'" + o.path() + "' has more than one Rigidbody; the extra one is ignored");
     return;
@@ -191,7 +191,7 @@ void World3D::updateStructure() {
     if (!b->body) rebuildBody(*b);
   for (auto& c : colliders_) {
     const Collider& col = *c->collider;
-    const SceneObject& o = col.gameObject();
+    const SceneObject& o = col.sceneObject();
     ColliderKey key;
     key.shape = col.shape();
     key.center = col.center;
@@ -246,7 +246,7 @@ void World3D::rebuildCollider(ColliderSlot& c, const ColliderKey& key) {
   c.object->setCollisionFlags(flags);
   c.info = ProxyInfo{key.body, &c, false, key.trigger};
   c.object->setUserPointer(&c.info);
-  c.lastPose = worldPose(c.collider->gameObject());
+  c.lastPose = worldPose(c.collider->sceneObject());
   c.object->setWorldTransform(toBt(c.lastPose) * c.local);
   world_->addCollisionObject(c.object.get(), kGroup, kMask);
 }
@@ -378,7 +378,7 @@ void World3D::syncBody(BodySlot& b, float dt) {
 
 void World3D::placeOwnObject(ColliderSlot& c) {
   if (!c.object) return;
-  const Pose p = worldPose(c.collider->gameObject());
+  const Pose p = worldPose(c.collider->sceneObject());
   if (p == c.lastPose) return;
   c.lastPose = p;
   c.object->setWorldTransform(toBt(p) * c.local);
@@ -498,15 +498,15 @@ void World3D::deliverEvents() {
     if (!e.a || !e.b || !e.a->slot_ || !e.b->slot_) continue;
     Collider& a = *e.a;
     Collider& b = *e.b;
-    SceneObject* bodyObjA = e.bodyA ? &e.bodyA->gameObject() : nullptr;
-    SceneObject* bodyObjB = e.bodyB ? &e.bodyB->gameObject() : nullptr;
+    SceneObject* bodyObjA = e.bodyA ? &e.bodyA->sceneObject() : nullptr;
+    SceneObject* bodyObjB = e.bodyB ? &e.bodyB->sceneObject() : nullptr;
     if (e.trigger) {
-      deliverToCollider(&a.gameObject(), bodyObjA, [&](Component& c) { c.onTriggerEnter(b); });
-      deliverToCollider(&b.gameObject(), bodyObjB, [&](Component& c) { c.onTriggerEnter(a); });
+      deliverToCollider(&a.sceneObject(), bodyObjA, [&](Component& c) { c.onTriggerEnter(b); });
+      deliverToCollider(&b.sceneObject(), bodyObjB, [&](Component& c) { c.onTriggerEnter(a); });
       continue;
     }
     Collision forA;
-    forA.gameObject = Ref<SceneObject>(&b.gameObject());
+    forA.object = Ref<SceneObject>(&b.sceneObject());
     forA.collider = e.b;
     forA.rigidbody = e.bodyB;
     forA.thisCollider = e.a;
@@ -514,15 +514,15 @@ void World3D::deliverEvents() {
     forA.normal = e.normal;
     forA.relativeVelocity = e.velocityA - e.velocityB;
     Collision forB;
-    forB.gameObject = Ref<SceneObject>(&a.gameObject());
+    forB.object = Ref<SceneObject>(&a.sceneObject());
     forB.collider = e.a;
     forB.rigidbody = e.bodyA;
     forB.thisCollider = e.b;
     forB.point = e.point;
     forB.normal = -e.normal;
     forB.relativeVelocity = e.velocityB - e.velocityA;
-    deliverToCollider(&a.gameObject(), bodyObjA, [&](Component& c) { c.onCollisionEnter(forA); });
-    deliverToCollider(&b.gameObject(), bodyObjB, [&](Component& c) { c.onCollisionEnter(forB); });
+    deliverToCollider(&a.sceneObject(), bodyObjA, [&](Component& c) { c.onCollisionEnter(forA); });
+    deliverToCollider(&b.sceneObject(), bodyObjB, [&](Component& c) { c.onCollisionEnter(forB); });
   }
   events_.clear();
 }
@@ -570,7 +570,7 @@ std::optional<RaycastHit> World3D::raycast(const Vec3& origin, const Vec3& direc
   if (!slot) return std::nullopt;
   RaycastHit hit;
   hit.collider = Ref<Collider>(slot->collider);
-  hit.gameObject = Ref<SceneObject>(&slot->collider->gameObject());
+  hit.object = Ref<SceneObject>(&slot->collider->sceneObject());
   hit.rigidbody = Ref<Rigidbody>(slot->key.body ? slot->key.body->rb : nullptr);
   hit.point = fromBt(cb.m_hitPointWorld);
   hit.normal = fromBt(cb.m_hitNormalWorld);

@@ -55,11 +55,11 @@ class Component : public Object {
   virtual void onDisabled() {}
   virtual void onDestroyed() {}
 
-  /// True once the component is attached to an object; gameObject(), transform()
+  /// True once the component is attached to an object; sceneObject(), transform()
   /// and engine() are valid only then.
   bool attached() const { return owner_ != nullptr; }
   /// The object this component is attached to.
-  SceneObject& gameObject() const { return *owner_; }
+  SceneObject& sceneObject() const { return *owner_; }
   /// The transform of the object this component is attached to.
   Transform& transform() const;
   /// The engine the component runs in.
@@ -100,7 +100,7 @@ class Component : public Object {
   /// True while a delayed call of this component (any, or by name) is pending.
   bool hasPendingCall(std::string_view opName = {}) const;
 
-  /// Shorthand for gameObject().getComponent<T>().
+  /// Shorthand for sceneObject().getComponent<T>().
   template <class T>
   T* getComponent() const;
 

@@ -18,7 +18,7 @@ class Transform {
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
   /// The object this transform belongs to.
-  SceneObject& gameObject() const { return *owner_; }
+  SceneObject& sceneObject() const { return *owner_; }
   /// The parent's transform, or null for a root.
   Transform* parent() const;
 

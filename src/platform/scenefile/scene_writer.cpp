@@ -96,7 +96,7 @@ class Writer {
       case FieldKind::Component: {
         auto c = dynamic_cast<const Component*>(object(v));
         if (!c) return nullptr;
-        return {{"ref", c->gameObject().path()}, {"component", std::string(c->typeName())}};
+        return {{"ref", c->sceneObject().path()}, {"component", std::string(c->typeName())}};
       }
       case FieldKind::Sound:
       case FieldKind::Sprite: {

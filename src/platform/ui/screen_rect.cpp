@@ -72,7 +72,7 @@ void ScreenRect::setPosition(Vec2 p) {
 UiRect ScreenRect::screenRect() const {
   if (!attached()) return {};
   const Ui* ui = engine().service<Ui>();
-  return uiRectOf(gameObject(), ui ? ui->metrics() : ScreenMetrics{});
+  return uiRectOf(sceneObject(), ui ? ui->metrics() : ScreenMetrics{});
 }
 
 void ScreenRect::describe(TypeInfo<ScreenRect>& t) {

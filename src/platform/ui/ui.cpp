@@ -96,8 +96,8 @@ SceneObject* Ui::topmostAt(Vec2 point) const {
 ClickResult Ui::reach(Button& button, Vec2 point) const {
   ClickResult r;
   r.button = Ref<Button>(&button);
-  if (!button.attached() || !button.gameObject().activeInHierarchy() ||
-      !button.gameObject().inScene()) {
+  if (!button.attached() || !button.sceneObject().activeInHierarchy() ||
+      !button.sceneObject().inScene()) {
     r.outcome = ClickOutcome::Inactive;
     return r;
   }
@@ -109,7 +109,7 @@ ClickResult Ui::reach(Button& button, Vec2 point) const {
     r.outcome = ClickOutcome::NotInteractable;
     return r;
   }
-  if (!canvasOf(button.gameObject())) {
+  if (!canvasOf(button.sceneObject())) {
     r.outcome = ClickOutcome::NotOnCanvas;
     return r;
   }
@@ -130,7 +130,7 @@ ClickResult Ui::reach(Button& button, Vec2 point) const {
 }
 
 ClickResult Ui::click(Button& button) {
-  const Vec2 centre = button.attached() ? rectOf(button.gameObject()).centre() : Vec2(0.0f);
+  const Vec2 centre = button.attached() ? rectOf(button.sceneObject()).centre() : Vec2(0.0f);
   ClickResult r = reach(button, centre);
   if (r.reached()) button.deliverClick();
   return r;
@@ -159,7 +159,7 @@ ClickResult Ui::clickAt(Vec2 point) {
 }
 
 ClickResult Ui::pointerDown(Button& button) {
-  const Vec2 centre = button.attached() ? rectOf(button.gameObject()).centre() : Vec2(0.0f);
+  const Vec2 centre = button.attached() ? rectOf(button.sceneObject()).centre() : Vec2(0.0f);
   ClickResult r = reach(button, centre);
   if (r.reached()) button.deliverPointerDown();
   return r;

@@ -72,7 +72,7 @@ TEST(DamageManager, EnemyDeathSpawnsEffectDeactivatesAndDestroysEffectLater) {
   f.engine->place(std::move(effect));
   effectTemplate.setActive(false);
   enemy.Effect.object = &effectTemplate;
-  platform::Ref<SceneObject> enemyObj(&enemy.gameObject());
+  platform::Ref<SceneObject> enemyObj(&enemy.sceneObject());
 
   enemy.ApplyDamage(20);
   EXPECT_FALSE(enemyObj->activeSelf());
@@ -92,8 +92,8 @@ TEST(DamageManager, EnemyDeathSpawnsEffectDeactivatesAndDestroysEffectLater) {
 TEST(DamageManager, EnemyWithMapMarkerIsDestroyed) {
   DamageFixture f;
   auto& enemy = f.target("TrafficCar", 1);
-  enemy.gameObject().addComponent<platform::minimap::MapMarker>();
-  platform::Ref<SceneObject> enemyObj(&enemy.gameObject());
+  enemy.sceneObject().addComponent<platform::minimap::MapMarker>();
+  platform::Ref<SceneObject> enemyObj(&enemy.sceneObject());
   enemy.ApplyDamage(1);
   f.engine->step(0.1);
   EXPECT_FALSE(enemyObj);

@@ -70,7 +70,7 @@ TEST(RoboTransformControler, HealthBarFollowsTheActiveBodyOverMaxHealth) {
 TEST(RoboTransformControler, InstanceIsSetAtCreationAndAbsentAfterDestroy) {
   RigFixture f(0);
   EXPECT_EQ(RoboTransformControler_RX31::instance.get(), f.rig);
-  f.engine->destroy(f.rig->gameObject());
+  f.engine->destroy(f.rig->sceneObject());
   f.engine->step(0.1);
   EXPECT_EQ(RoboTransformControler_RX31::instance.get(), nullptr);
 }

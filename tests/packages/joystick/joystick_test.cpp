@@ -103,7 +103,7 @@ TEST(JoystickEvents, UnsubscribedDisabledAndDestroyedSubscribersHearNothing) {
   leaves.moveSub.unsubscribe();
   leaves.endSub.unsubscribe();
   disabled.setEnabled(false);
-  f.engine->destroy(destroyed.gameObject());
+  f.engine->destroy(destroyed.sceneObject());
   f.frames(1);  // the destruction takes effect at the end of the frame
 
   stick.reportMove(1.0f, 0.0f);
@@ -188,7 +188,7 @@ TEST(Joystick, FindsByNameOnlyActiveEnabledJoysticksAndHiddenOnesIgnoreReports) 
   EXPECT_FALSE(holdStick(*f.engine, "nosuchstick", 1, 1));
   EXPECT_FALSE(releaseStick(*f.engine, "nosuchstick"));
 
-  other.gameObject().setActive(false);
+  other.sceneObject().setActive(false);
   EXPECT_EQ(findJoystick(*f.engine, "camerajoystick"), nullptr);
   f.listener("l");
   EXPECT_FALSE(other.reportMove(1, 1));
@@ -202,7 +202,7 @@ TEST(Joystick, AxesAreClampedAndHidingAHeldStickEndsTheMove) {
   stick.reportMove(3.0f, -2.0f);
   EXPECT_FLOAT_EQ(stick.horizontal(), 1.0f);
   EXPECT_FLOAT_EQ(stick.vertical(), -1.0f);
-  stick.gameObject().setActive(false);
+  stick.sceneObject().setActive(false);
   EXPECT_FALSE(stick.held());
   EXPECT_EQ(f.log, (std::vector<std::string>{"l move stick 100 -100", "l end stick 0 0"}));
 }

@@ -52,7 +52,7 @@ TEST(MapController, ShowsMarkersRelativeToThePlayerOnTheGroundPlane) {
   ASSERT_TRUE(v.hasPlayer);
   EXPECT_EQ(v.playerPosition, Vec3(10, 0, 10));
   ASSERT_EQ(v.markers.size(), 2u);
-  EXPECT_EQ(v.markers[0].marker->gameObject().name, "north");
+  EXPECT_EQ(v.markers[0].marker->sceneObject().name, "north");
   EXPECT_NEAR(v.markers[0].offset.x, 0.0f, 1e-4);
   EXPECT_NEAR(v.markers[0].offset.y, 20.0f, 1e-4);
   EXPECT_NEAR(v.markers[0].mapPoint.y, 0.2f, 1e-5);
@@ -101,7 +101,7 @@ TEST(MapController, MarkersLeaveTheMapWhenDeactivatedDestroyedOrDisabled) {
   MapView v;
   f.map->view(v);
   ASSERT_EQ(v.markers.size(), 1u);
-  EXPECT_EQ(v.markers[0].marker->gameObject().name, "d");
+  EXPECT_EQ(v.markers[0].marker->sceneObject().name, "d");
 }
 
 TEST(MapController, FollowsANewPlayerTargetAndHasNoneOnceItIsGone) {

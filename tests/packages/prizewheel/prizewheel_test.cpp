@@ -100,7 +100,7 @@ TEST_F(PrizeWheelTest, WheelStopsOnTheSegmentItsSelectorReports) {
   // ends nearest the pointer shows where the wheel really stopped.
   const float width = 360.0f / 8.0f;
   for (int k = 0; k < 8; ++k)
-    engine.createObject("marker", &wheel.gameObject())
+    engine.createObject("marker", &wheel.sceneObject())
         .transform()
         .setLocalPosition(onRim(10.0f + (k + 0.5f) * width, 5.0f));
   const Vec3 pointer = onRim(30.0f, 5.0f);
@@ -124,7 +124,7 @@ TEST_F(PrizeWheelTest, WheelStopsOnTheSegmentItsSelectorReports) {
     ASSERT_FALSE(wheel.isSpinning());
     int nearest = -1;
     float best = 1e9f;
-    const auto& markers = wheel.gameObject().children();
+    const auto& markers = wheel.sceneObject().children();
     for (std::size_t k = 0; k < markers.size(); ++k) {
       const float d = glm::distance(markers[k]->transform().position(), pointer);
       if (d < best) best = d, nearest = static_cast<int>(k);

@@ -175,9 +175,9 @@ TEST(WeaponLauncher, ADisabledOrHiddenLauncherDoesNotFire) {
   gun.setEnabled(false);
   EXPECT_FALSE(gun.shoot());
   gun.setEnabled(true);
-  gun.gameObject().setActive(false);
+  gun.sceneObject().setActive(false);
   EXPECT_FALSE(gun.shoot());
-  gun.gameObject().setActive(true);
+  gun.sceneObject().setActive(true);
   EXPECT_TRUE(gun.shoot());
   EXPECT_EQ(gun.shotsFired(), 1);
 }
@@ -273,7 +273,7 @@ TEST(Projectile, FliesThroughTheShootersSideAndDamagesTheReceiverAboveTheCollide
   f.bulletSettings->speed = 100.0f;
   f.bulletSettings->ignoreTag = "Player";
   Receiver& player = f.receiver("player", {0, 0, 3}, {2, 2, 2});
-  player.gameObject().tag = "Player";
+  player.sceneObject().tag = "Player";
   // The enemy's collider sits on a child; its receiver on the car itself.
   SceneObject& car = f.engine->createObject("car");
   car.transform().setPosition({0, 0, 20});
@@ -356,8 +356,8 @@ TEST(Projectile, PassesThroughTriggerVolumesAndHitsOnlyOnce) {
   // Calling hit again on a spent round changes nothing.
   SceneObject& probe = f.engine->createObject("probe");
   Projectile& p = probe.addComponent<Projectile>();
-  EXPECT_TRUE(p.hit(target.gameObject(), {0, 0, 19}));
-  EXPECT_FALSE(p.hit(target.gameObject(), {0, 0, 19}));
+  EXPECT_TRUE(p.hit(target.sceneObject(), {0, 0, 19}));
+  EXPECT_FALSE(p.hit(target.sceneObject(), {0, 0, 19}));
   EXPECT_EQ(target.hits.size(), 2u);
 }
 
@@ -365,7 +365,7 @@ TEST(BlastDamage, ReachesReceiversByPositionAndSkipsFilteredOnes) {
   Fixture f(false);
   Receiver& a = f.receiver("a", {1, 0, 0});
   Receiver& b = f.receiver("b", {0, 3, 0});
-  b.gameObject().tag = "Player";
+  b.sceneObject().tag = "Player";
   Receiver& c = f.receiver("c", {0, 0, 6});
   f.engine->createObject("notAReceiver").transform().setPosition({0, 0, 0});
   EXPECT_EQ(applyBlastDamage(*f.engine, {0, 0, 0}, 5.0f, 7, DamageFilter{"Player", nullptr}), 1);
@@ -373,7 +373,7 @@ TEST(BlastDamage, ReachesReceiversByPositionAndSkipsFilteredOnes) {
   EXPECT_TRUE(b.hits.empty());
   EXPECT_TRUE(c.hits.empty());
   // The direct target is damaged once even from outside the radius.
-  EXPECT_EQ(applyBlastDamage(*f.engine, {0, 0, 0}, 5.0f, 2, {}, &c.gameObject()), 3);
+  EXPECT_EQ(applyBlastDamage(*f.engine, {0, 0, 0}, 5.0f, 2, {}, &c.sceneObject()), 3);
   EXPECT_EQ(c.hits, std::vector<int>{2});
   EXPECT_EQ(a.hits, (std::vector<int>{7, 2}));
 }

@@ -89,7 +89,7 @@ TEST_F(AnimatorTest, RegisteredSpeedAndCopiesStartWithoutParameters) {
   EXPECT_EQ(anim->speed, 0.5f);
 
   anim->setBool("start", true);
-  SceneObject* copy = engine->instantiate(anim->gameObject());
+  SceneObject* copy = engine->instantiate(anim->sceneObject());
   ASSERT_NE(copy, nullptr);
   Animator* other = copy->getComponent<Animator>();
   ASSERT_NE(other, nullptr);

@@ -203,7 +203,7 @@ TEST_F(AudioTest, MuteVolumeAndInactiveSources) {
   EXPECT_EQ(audio->plays().back().volume, 1.0f);
 
   // Nothing plays from an inactive object, and deactivating stops what played.
-  s.gameObject().setActive(false);
+  s.sceneObject().setActive(false);
   EXPECT_FALSE(s.isPlaying());
   const std::size_t before = audio->plays().size();
   s.play();
@@ -218,14 +218,14 @@ TEST_F(AudioTest, PlayOnAwakeStartsOnEveryActivation) {
   AudioSource& s = source("Music", music, true);
   EXPECT_TRUE(s.isPlaying());
   EXPECT_EQ(audio->playCount(*music), 1u);
-  s.gameObject().setActive(false);
-  s.gameObject().setActive(true);
+  s.sceneObject().setActive(false);
+  s.sceneObject().setActive(true);
   EXPECT_EQ(audio->playCount(*music), 2u);
   s.setEnabled(false);
   EXPECT_FALSE(s.isPlaying());
 
   // Copies carry the settings, not the playing state.
-  SceneObject* copy = engine->instantiate(s.gameObject());
+  SceneObject* copy = engine->instantiate(s.sceneObject());
   ASSERT_NE(copy, nullptr);
   auto* c = copy->getComponent<AudioSource>();
   ASSERT_NE(c, nullptr);

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> tags(const Contacts& seen) {
   std::vector<std::string> out;
   for (const Collision2D& c : seen.contacts2D)
-    out.push_back(c.gameObject->tag);
+    out.push_back(c.object->tag);
   return out;
 }
 
@@ -56,7 +56,7 @@ TEST_F(Physics2DTest, SectorUnderThePointerReportsWhenSwitchedBackOn) {
   buildWheel();
   steps(2);
   EXPECT_EQ(tags(*pointerSeen), (std::vector<std::string>{"Top"}));
-  auto& topSeen = sectors[0]->gameObject().addComponent<Contacts>();
+  auto& topSeen = sectors[0]->sceneObject().addComponent<Contacts>();
 
   // The spin: colliders off, the wheel turns a quarter, nothing touches meanwhile.
   switchSectors(false);
@@ -78,7 +78,7 @@ TEST_F(Physics2DTest, SectorUnderThePointerReportsWhenSwitchedBackOn) {
   EXPECT_TRUE(topSeen.contacts2D.empty());
 
   // The sector sees the pointer too, with the pointer's body.
-  auto& rightSeen = sectors[3]->gameObject().addComponent<Contacts>();
+  auto& rightSeen = sectors[3]->sceneObject().addComponent<Contacts>();
   switchSectors(false);
   steps(1);
   switchSectors(true);

@@ -124,7 +124,7 @@ TEST_F(PhysicsTest, CollisionReachesBothObjectsWithTheOthersTag) {
   ASSERT_EQ(ballSeen.collisions.size(), 1u);
   ASSERT_EQ(groundSeen.collisions.size(), 1u);
   const Collision& seenByBall = ballSeen.collisions[0];
-  EXPECT_EQ(seenByBall.gameObject->tag, "Ground");
+  EXPECT_EQ(seenByBall.object->tag, "Ground");
   EXPECT_EQ(seenByBall.collider.get(), ground.getComponent<BoxCollider>());
   EXPECT_FALSE(seenByBall.rigidbody);
   EXPECT_EQ(seenByBall.thisCollider.get(), ball.getComponent<SphereCollider>());
@@ -132,7 +132,7 @@ TEST_F(PhysicsTest, CollisionReachesBothObjectsWithTheOthersTag) {
   EXPECT_NEAR(seenByBall.point.y, 0.0f, 0.05f);
   EXPECT_LT(seenByBall.relativeVelocity.y, -1.0f);
   const Collision& seenByGround = groundSeen.collisions[0];
-  EXPECT_EQ(seenByGround.gameObject->tag, "Player");
+  EXPECT_EQ(seenByGround.object->tag, "Player");
   EXPECT_EQ(seenByGround.rigidbody.get(), &rb);
   EXPECT_LT(seenByGround.normal.y, -0.9f);
   EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
@@ -155,12 +155,12 @@ TEST_F(PhysicsTest, ChildCollidersMoveWithTheirBodyAndReportToBoth) {
   EXPECT_EQ(foot.getComponent<Collider>()->attachedRigidbody(), rig.getComponent<Rigidbody>());
   ASSERT_EQ(rigSeen.collisions.size(), 1u);
   ASSERT_EQ(footSeen.collisions.size(), 1u);
-  EXPECT_EQ(footSeen.collisions[0].gameObject.get(), &ground);
+  EXPECT_EQ(footSeen.collisions[0].object.get(), &ground);
   EXPECT_EQ(footSeen.collisions[0].thisCollider.get(), foot.getComponent<Collider>());
 
   auto hit = physics.raycast({0, 10, 0}, {0, -1, 0});
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->gameObject.get(), &foot);
+  EXPECT_EQ(hit->object.get(), &foot);
   EXPECT_EQ(hit->rigidbody.get(), rig.getComponent<Rigidbody>());
 }
 
@@ -175,7 +175,7 @@ TEST_F(PhysicsTest, RaycastFindsTheFirstSolidColliderBehindTriggers) {
   // Colliders added this frame count before any step.
   auto hit = physics.raycast({0, 0, 0}, {0, 0, 2});
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->gameObject.get(), &wall);
+  EXPECT_EQ(hit->object.get(), &wall);
   EXPECT_EQ(hit->collider.get(), wall.getComponent<BoxCollider>());
   EXPECT_FALSE(hit->rigidbody);
   EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
@@ -188,14 +188,14 @@ TEST_F(PhysicsTest, RaycastFindsTheFirstSolidColliderBehindTriggers) {
   // Starting inside a collider: that one is not hit.
   auto fromInside = physics.raycast({0, 0, 5}, {0, 0, 1});
   ASSERT_TRUE(fromInside);
-  EXPECT_EQ(fromInside->gameObject.get(), &far);
+  EXPECT_EQ(fromInside->object.get(), &far);
 
   // A switched-off collider is out of the world; one moved by game code is found
   // where it went after the next step.
   wall.getComponent<BoxCollider>()->setEnabled(false);
   hit = physics.raycast({0, 0, 0}, {0, 0, 1});
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->gameObject.get(), &far);
+  EXPECT_EQ(hit->object.get(), &far);
   far.transform().setPosition({0, 0, 20});
   steps(1);
   hit = physics.raycast({0, 0, 0}, {0, 0, 1});
@@ -289,7 +289,7 @@ TEST_F(PhysicsTest, DestroyedObjectsReceiveNothingAndLeaveTheWorld) {
     int hits = 0;
     void onCollisionEnter(const Collision& c) override {
       ++hits;
-      engine().destroy(*c.gameObject);
+      engine().destroy(*c.object);
     }
   };
   auto& destroyer = ground.addComponent<Destroyer>();
@@ -306,7 +306,7 @@ TEST_F(PhysicsTest, DestroyedObjectsReceiveNothingAndLeaveTheWorld) {
   EXPECT_EQ(groundSeen.collisions.size(), 1u);
   auto hit = physics.raycast({3, 5, 0}, {0, -1, 0});
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->gameObject.get(), &ground);
+  EXPECT_EQ(hit->object.get(), &ground);
 }
 
 TEST_F(PhysicsTest, SceneFieldsAreReadAtTheNextStep) {
@@ -360,7 +360,7 @@ TEST_F(PhysicsTest, BodiesAndCollidersComeAndGoInAnyOrder) {
   EXPECT_EQ(crate.transform().position().y, 4.0f);
   auto hit = physics.raycast({0, 10, 0}, {0, -1, 0});
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->gameObject.get(), &crate);
+  EXPECT_EQ(hit->object.get(), &crate);
   EXPECT_FALSE(hit->rigidbody);
   rb.setEnabled(true);
   steps(10);

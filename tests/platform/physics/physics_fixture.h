@@ -19,7 +19,7 @@ struct Contacts : Component {
   std::vector<Collision> collisions;
   std::vector<Collision2D> contacts2D;
   void onTriggerEnter(Collider& other) override {
-    triggers.push_back(other.gameObject().name + "/" + other.gameObject().tag);
+    triggers.push_back(other.sceneObject().name + "/" + other.sceneObject().tag);
   }
   void onCollisionEnter(const Collision& c) override { collisions.push_back(c); }
   void onCollisionEnter2D(const Collision2D& c) override { contacts2D.push_back(c); }

@@ -238,7 +238,7 @@ TEST_F(Reflection, InheritedFieldsAndOperationsActOnTheBasePart) {
   EXPECT_EQ(car.boost, 1.5f);
   EXPECT_TRUE(engine.callOperation(car, "Shift"));
   EXPECT_EQ(car.gear, 5);
-  EXPECT_EQ(engine.sendMessage(car.gameObject(), "Shift"), 1);
+  EXPECT_EQ(engine.sendMessage(car.sceneObject(), "Shift"), 1);
   EXPECT_EQ(car.gear, 6);
 }
 

@@ -194,7 +194,7 @@ TEST_F(Hierarchy, ComponentsAddedByTheHooksOfADyingObjectDieWithIt) {
       Recorder::onDisabled();
       // Enough to make the object's component list grow under the teardown.
       for (int i = 0; i < 8; ++i)
-        gameObject().addComponent<Recorder>(journal, "late" + std::to_string(i));
+        sceneObject().addComponent<Recorder>(journal, "late" + std::to_string(i));
     }
   };
   SceneObject& o = engine.createObject("O");

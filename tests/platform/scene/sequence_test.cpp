@@ -286,7 +286,7 @@ TEST_F(Sequences, DeactivatingTheObjectEndsThemDisablingTheComponentDoesNot) {
   bool freed2 = false;
   child.startSequence(tick(0.1f, &ticks, &freed2));
   child.setEnabled(false);
-  child.gameObject().setActive(false);
+  child.sceneObject().setActive(false);
   EXPECT_TRUE(freed2);
 }
 
@@ -309,7 +309,7 @@ Sequence holdToken(std::shared_ptr<int> token, int* runs) {
 }
 
 TEST_F(Sequences, StartingOnAnInactiveObjectDropsItWithAnError) {
-  host.gameObject().setActive(false);
+  host.sceneObject().setActive(false);
   auto token = std::make_shared<int>(0);
   std::weak_ptr<int> watch = token;
   int runs = 0;
@@ -317,7 +317,7 @@ TEST_F(Sequences, StartingOnAnInactiveObjectDropsItWithAnError) {
   EXPECT_TRUE(watch.expired());  // its frame, which held the token, is gone
   EXPECT_EQ(runs, 0);            // and no line of it ran
   EXPECT_TRUE(engine.log().contains("Sequence not started: 'Host' is not active"));
-  host.gameObject().setActive(true);
+  host.sceneObject().setActive(true);
   run(3);
   EXPECT_EQ(engine.sequenceCount(), 0u);
 }

@@ -75,7 +75,7 @@ std::string snapshot(const Engine& e) {
       if (!*o) return "absent";
       if (auto so = dynamic_cast<SceneObject*>(*o)) return "obj:" + so->path();
       if (auto c = dynamic_cast<Component*>(*o))
-        return "comp:" + c->gameObject().path() + "#" + std::string(c->typeName());
+        return "comp:" + c->sceneObject().path() + "#" + std::string(c->typeName());
       if (auto a = dynamic_cast<Asset*>(*o)) return "asset:" + a->name;
       return "?";
     }

@@ -39,7 +39,7 @@ struct UiScene {
     fireImage = &fire->addComponent<Image>();
     button = &fire->addComponent<Button>();
     OpBinding b;
-    b.target = Ref<SceneObject>(&counter->gameObject());
+    b.target = Ref<SceneObject>(&counter->sceneObject());
     b.component = "Counter";
     b.op = "hit";
     b.arg = Value(1);

@@ -361,7 +361,7 @@ void AdsSdk::betweenFrames() {
 }
 
 bool AdsSdk::attach(Component& carrier) {
-  SceneObject& object = carrier.gameObject();
+  SceneObject& object = carrier.sceneObject();
   if (SceneObject* current = target_.get()) return current == &object;
   target_ = Ref<SceneObject>(&object);
   engine_.setPersistent(object);

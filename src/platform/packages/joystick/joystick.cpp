@@ -22,7 +22,7 @@ void send(Engine& engine, JoystickEventKind kind, const JoystickEvent& event) {
 }  // namespace
 
 std::string_view Joystick::name() const {
-  return joystickName.empty() ? std::string_view(gameObject().name)
+  return joystickName.empty() ? std::string_view(sceneObject().name)
                               : std::string_view(joystickName);
 }
 

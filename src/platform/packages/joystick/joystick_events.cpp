@@ -124,7 +124,7 @@ bool JoystickEvents::contains(std::uint64_t id) const {
 JoystickSubscription subscribe(Component& owner, JoystickEventKind kind, JoystickHandler handler) {
   JoystickEvents* hub = joystickEvents(owner.engine());
   if (!hub) {
-    owner.engine().log().error("'" + owner.gameObject().path() +
+    owner.engine().log().error("'" + owner.sceneObject().path() +
                                "' cannot hear joysticks: joystick events are not installed");
     return {};
   }

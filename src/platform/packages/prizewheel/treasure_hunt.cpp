@@ -32,7 +32,7 @@ void TreasureHunt::onFirstRun() {
 
 void TreasureHunt::collectChests() {
   if (!chests.empty()) return;
-  for (TreasureChest* c : gameObject().getComponentsInChildren<TreasureChest>(true))
+  for (TreasureChest* c : sceneObject().getComponentsInChildren<TreasureChest>(true))
     chests.emplace_back(c);
 }
 
@@ -84,7 +84,7 @@ bool TreasureHunt::pick(TreasureChest& chest) {
 bool TreasureHunt::pickIndex(int index) {
   if (index < 0 || index >= static_cast<int>(chests.size()) ||
       !chests[static_cast<std::size_t>(index)]) {
-    engine().log().error("TreasureHunt '" + gameObject().path() + "': no chest " +
+    engine().log().error("TreasureHunt '" + sceneObject().path() + "': no chest " +
                          std::to_string(index) + " among " + std::to_string(chests.size()));
     return false;
   }
@@ -180,7 +180,7 @@ void TreasureChest::showClosed() {
 void TreasureChest::Pick() {
   TreasureHunt* h = hunt_.get();
   if (!h) {
-    engine().log().error("TreasureChest '" + gameObject().path() +
+    engine().log().error("TreasureChest '" + sceneObject().path() +
                          "': belongs to no treasure hunt, cannot be picked");
     return;
   }

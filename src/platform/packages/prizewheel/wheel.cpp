@@ -37,7 +37,7 @@ void MiniGameWheel::describe(TypeInfo<MiniGameWheel>& t) {
 
 SceneObject& MiniGameWheel::turningObject() const {
   SceneObject* w = wheel.get();
-  return w ? *w : gameObject();
+  return w ? *w : sceneObject();
 }
 
 float MiniGameWheel::angle() const {
@@ -80,7 +80,7 @@ void MiniGameWheel::beginRound() {
   int k = forced_;
   forced_ = -1;
   if (k >= n) {
-    engine().log().error("MiniGameWheel '" + gameObject().path() + "': no segment " +
+    engine().log().error("MiniGameWheel '" + sceneObject().path() + "': no segment " +
                          std::to_string(k) + " among " + std::to_string(n) +
                          ", stopping at random");
     k = -1;

@@ -29,7 +29,7 @@ bool WeaponLauncher::shoot() {
   if (reloading()) return false;
   const SceneObject* tpl = projectile.get();
   if (!tpl) {
-    engine().log().error("WeaponLauncher '" + gameObject().path() + "': no projectile template");
+    engine().log().error("WeaponLauncher '" + sceneObject().path() + "': no projectile template");
     return false;
   }
   const double now = engine().time().time;
@@ -73,7 +73,7 @@ void WeaponLauncher::finishReload() {
 }
 
 void WeaponLauncher::spawnOne(const SceneObject& tpl) {
-  const Transform& m = (muzzle ? *muzzle.get() : gameObject()).transform();
+  const Transform& m = (muzzle ? *muzzle.get() : sceneObject()).transform();
   Quat rotation = m.rotation();
   if (spread > 0.0f) {
     // Tilt off the forward axis by up to `spread` degrees, in a random direction;
@@ -88,7 +88,7 @@ void WeaponLauncher::spawnOne(const SceneObject& tpl) {
   if (!copy) return;
   // Templates are often kept inactive in the scene: a fired copy must fly.
   if (!copy->activeSelf()) copy->setActive(true);
-  if (Projectile* p = copy->getComponent<Projectile>()) p->launch(&gameObject());
+  if (Projectile* p = copy->getComponent<Projectile>()) p->launch(&sceneObject());
 }
 
 void WeaponLauncher::describe(TypeInfo<WeaponLauncher>& t) {

@@ -35,7 +35,7 @@ bool Projectile::movedByBody() const {
 }
 
 bool Projectile::passesThrough(const SceneObject& object) const {
-  if (object.isChildOf(gameObject())) return true;
+  if (object.isChildOf(sceneObject())) return true;
   DamageFilter filter{ignoreTag, shooter_.get()};
   return filter.excludes(object);
 }
@@ -46,7 +46,7 @@ void Projectile::onPhysicsStep() {
   age_ += dt;
   if (age_ >= lifetime) {
     spent_ = true;
-    engine().destroy(gameObject());
+    engine().destroy(sceneObject());
     return;
   }
   Transform& t = transform();
@@ -76,7 +76,7 @@ bool Projectile::sweep(const Vec3& from, const Vec3& to) {
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     std::optional<RaycastHit> h = physics->raycast(origin, dir, remaining);
     if (!h) return false;
-    SceneObject* what = h->gameObject.get();
+    SceneObject* what = h->object.get();
     if (what && !passesThrough(*what)) return hit(*what, h->point);
     const float advance = h->distance + kPassStep;
     origin += dir * advance;
@@ -89,11 +89,11 @@ bool Projectile::sweep(const Vec3& from, const Vec3& to) {
 void Projectile::onTriggerEnter(Collider& other) {
   // Trigger volumes (zones, pickups) are not targets.
   if (other.isTrigger) return;
-  hit(other.gameObject(), other.transform().position());
+  hit(other.sceneObject(), other.transform().position());
 }
 
 void Projectile::onCollisionEnter(const Collision& collision) {
-  if (SceneObject* what = collision.gameObject.get()) hit(*what, collision.point);
+  if (SceneObject* what = collision.object.get()) hit(*what, collision.point);
 }
 
 bool Projectile::hit(SceneObject& what, const Vec3& point) {
@@ -112,7 +112,7 @@ void Projectile::finish(SceneObject* direct, const Vec3& point) {
   transform().setPosition(point);
   Engine& e = engine();
   // Keep a handle: a receiver's death handler may destroy things, this included.
-  Ref<SceneObject> self(&gameObject());
+  Ref<SceneObject> self(&sceneObject());
   SceneObject* receiver = direct ? damageReceiverFor(*direct) : nullptr;
   if (blastRadius > 0.0f) {
     applyBlastDamage(e, point, blastRadius, damage, DamageFilter{ignoreTag, shooter_.get()},
