@@ -36,27 +36,7 @@ void BikeController::onPhysicsStep() {
   const vehicle::DriveTuning tuning{maxSpeed,          maxReverseSpeed,   acceleration,
                                     brakeDeceleration, coastDeceleration, turnRate,
                                     fullTurnSpeed};
-  Transform& t = transform();
-  Rigidbody* body = getComponent<Rigidbody>();
-  if (body && !body->enabled()) body = nullptr;
-  if (body && body->isKinematic) {
-    // Other code holds a kinematic vehicle in place (a transformation runs).
-    currentSpeed = 0.0f;
-    return;
-  }
-
-  float v = body ? glm::dot(body->velocity(), t.forward()) : currentSpeed;
-  v = vehicle::stepSpeed(v, throttle, tuning, dt);
-  const float turn = vehicle::turnStep(v, steering, tuning, dt);
-  if (turn != 0.0f) t.rotate(kUp, turn, Space::World);
-
-  const Vec3 forward = t.forward();
-  if (body) {
-    const float vertical = glm::dot(body->velocity(), kUp);
-    body->setVelocity(forward * v + kUp * vertical);
-  } else if (v != 0.0f) {
-    t.translate(forward * (v * dt), Space::World);
-  }
+  const float v = vehicle::driveStep(*this, currentSpeed, throttle, steering, tuning, dt);
   currentSpeed = v;
 
   if (SceneObject* model = leanModel.get()) {

@@ -30,29 +30,7 @@ void CarController::onPhysicsStep() {
 
   const DriveTuning tuning{maxSpeed,          maxReverseSpeed, acceleration, brakeDeceleration,
                            coastDeceleration, turnRate,        fullTurnSpeed};
-  Transform& t = transform();
-  Rigidbody* body = getComponent<Rigidbody>();
-  if (body && !body->enabled()) body = nullptr;
-  if (body && body->isKinematic) {
-    // Other code holds a kinematic vehicle in place (a transformation runs).
-    currentSpeed = 0.0f;
-    return;
-  }
-
-  // A body's speed is what the world made of the last step (a wall stops it).
-  float speed = body ? glm::dot(body->velocity(), t.forward()) : currentSpeed;
-  speed = stepSpeed(speed, throttle_, tuning, dt);
-  const float turn = turnStep(speed, steering_, tuning, dt);
-  if (turn != 0.0f) t.rotate(kUp, turn, Space::World);
-
-  const Vec3 forward = t.forward();
-  if (body) {
-    const float vertical = glm::dot(body->velocity(), kUp);
-    body->setVelocity(forward * speed + kUp * vertical);
-  } else if (speed != 0.0f) {
-    t.translate(forward * (speed * dt), Space::World);
-  }
-  currentSpeed = speed;
+  currentSpeed = driveStep(*this, currentSpeed, throttle_, steering_, tuning, dt);
 }
 
 void CarController::onDisabled() {

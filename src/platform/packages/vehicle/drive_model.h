@@ -5,6 +5,7 @@
 
 #include "platform/core/math.h"
 #include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 
@@ -96,6 +97,34 @@ inline void trailCamera(Transform& camera, const Transform& target, float distan
   const float f = damping > 0.0f ? clamp01(damping * dt) : 1.0f;
   camera.setPosition(glm::mix(camera.position(), wanted, f));
   camera.lookAt(target.position() + kUp * lookHeight);
+}
+
+/// One drive step of the vehicle `self` from its forward speed `speed`: turns
+/// and moves it (through its enabled rigid body, keeping the vertical velocity
+/// so gravity still acts, or by moving the transform without one). Returns the
+/// new forward speed; a kinematic body is held in place by other code (a
+/// transformation runs) and gives 0.
+inline float driveStep(Component& self, float speed, float throttle, float steering,
+                       const DriveTuning& tuning, float dt) {
+  Transform& t = self.transform();
+  Rigidbody* body = self.getComponent<Rigidbody>();
+  if (body && !body->enabled()) body = nullptr;
+  if (body && body->isKinematic) return 0.0f;
+
+  // A body's speed is what the world made of the last step (a wall stops it).
+  if (body) speed = glm::dot(body->velocity(), t.forward());
+  speed = stepSpeed(speed, throttle, tuning, dt);
+  const float turn = turnStep(speed, steering, tuning, dt);
+  if (turn != 0.0f) t.rotate(kUp, turn, Space::World);
+
+  const Vec3 forward = t.forward();
+  if (body) {
+    const float vertical = glm::dot(body->velocity(), kUp);
+    body->setVelocity(forward * speed + kUp * vertical);
+  } else if (speed != 0.0f) {
+    t.translate(forward * (speed * dt), Space::World);
+  }
+  return speed;
 }
 
 }  // namespace platform::vehicle
