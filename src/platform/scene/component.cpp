@@ -48,11 +48,8 @@ void Component::scheduleCall(std::function<void(Component&)> fn, std::string nam
 
 void Component::callLater(std::string_view opName, float seconds) {
   std::string name(opName);
-  scheduleCall(
-      [name](Component& c) {
-        if (!c.engine().callOperation(c, name)) return;
-      },
-      name, seconds);
+  // An unknown name is reported by callOperation when the call is due.
+  scheduleCall([name](Component& c) { c.engine().callOperation(c, name); }, name, seconds);
 }
 
 void Component::cancelCalls(std::string_view opName) {
