@@ -64,30 +64,6 @@ void BikeController::describe(TypeInfo<BikeController>& t) {
       .field("currentSpeed", &BikeController::currentSpeed);
 }
 
-void BikeCamera::snap() {
-  if (SceneObject* t = target.get())
-    vehicle::trailCamera(transform(), t->transform(), distance, height, lookHeight, 0.0f, 0.0f);
-}
-
-void BikeCamera::onEnabled() {
-  snap();
-}
-
-void BikeCamera::onAfterFrame() {
-  if (SceneObject* t = target.get())
-    vehicle::trailCamera(transform(), t->transform(), distance, height, lookHeight, damping,
-                         engine().time().deltaTime);
-}
-
-void BikeCamera::describe(TypeInfo<BikeCamera>& t) {
-  t.field("target", &BikeCamera::target)
-      .field("distance", &BikeCamera::distance)
-      .field("height", &BikeCamera::height)
-      .field("lookHeight", &BikeCamera::lookHeight)
-      .field("damping", &BikeCamera::damping)
-      .op("snap", &BikeCamera::snap);
-}
-
 void registerBikeTypes(TypeRegistry& registry) {
   registry.add<BikeController>("BikeController");
   registry.add<BikeCamera>("BikeCamera");

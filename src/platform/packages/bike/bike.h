@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/ref.h"
+#include "platform/packages/vehicle/drive_model.h"
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
@@ -59,30 +60,13 @@ class BikeController : public Component {
   static void describe(TypeInfo<BikeController>& t);
 };
 
-/// The bike's camera: while enabled, after every frame it eases toward a point
-/// `distance` behind and `height` above its target along the target's heading
-/// and looks at it; it snaps into place when enabled. It sits on the main
-/// camera's object and takes over from the follow camera while the bike rides.
-class BikeCamera : public Component {
+/// The bike's camera: a trailing camera on the main camera's object that takes
+/// over from the follow camera while the bike rides (enabled then).
+class BikeCamera : public vehicle::TrailingCamera {
  public:
-  /// The bike it trails; unset: the camera stays where it is.
-  Ref<SceneObject> target;
-  /// World units behind the target.
-  float distance = 5.0f;
-  /// World units above the target.
-  float height = 2.0f;
-  /// World units above the target's origin that the camera looks at.
-  float lookHeight = 0.8f;
-  /// Fraction of the gap closed per second (0 snaps every frame).
-  float damping = 8.0f;
+  BikeCamera() : TrailingCamera(5.0f, 2.0f, 0.8f, 8.0f) {}
 
-  /// Puts the camera at its trail point at once.
-  void snap();
-
-  void onEnabled() override;
-  void onAfterFrame() override;
-
-  static void describe(TypeInfo<BikeCamera>& t);
+  static void describe(TypeInfo<BikeCamera>& t) { describeTrail(t); }
 };
 
 /// Registers BikeController and BikeCamera for scene files.

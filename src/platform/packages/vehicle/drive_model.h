@@ -6,7 +6,9 @@
 #include "platform/core/math.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/reflect/type_info.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 
 // Header-only pieces shared by the ground vehicles (car and bike): speed and
@@ -126,5 +128,50 @@ inline float driveStep(Component& self, float speed, float throttle, float steer
   }
   return speed;
 }
+
+/// A camera that trails a vehicle: while running, after every frame it eases
+/// toward the trail point of its target and looks at it; it snaps into place
+/// when it becomes active, so switching to it never swoops across the city.
+/// The car and the bike cameras are this with their own defaults.
+class TrailingCamera : public Component {
+ public:
+  /// The vehicle it trails; unset: the camera stays where it is.
+  Ref<SceneObject> target;
+  /// World units behind the target.
+  float distance;
+  /// World units above the target.
+  float height;
+  /// World units above the target's origin that the camera looks at.
+  float lookHeight;
+  /// Fraction of the gap closed per second (0 snaps every frame).
+  float damping;
+
+  /// Puts the camera at its trail point at once.
+  void snap() {
+    if (SceneObject* t = target.get())
+      trailCamera(transform(), t->transform(), distance, height, lookHeight, 0.0f, 0.0f);
+  }
+  void onEnabled() override { snap(); }
+  void onAfterFrame() override {
+    if (SceneObject* t = target.get())
+      trailCamera(transform(), t->transform(), distance, height, lookHeight, damping,
+                  engine().time().deltaTime);
+  }
+
+ protected:
+  TrailingCamera(float distance_, float height_, float lookHeight_, float damping_)
+      : distance(distance_), height(height_), lookHeight(lookHeight_), damping(damping_) {}
+
+  /// Registers the camera's fields and its snap operation on type T.
+  template <class T>
+  static void describeTrail(TypeInfo<T>& t) {
+    t.field("target", &TrailingCamera::target)
+        .field("distance", &TrailingCamera::distance)
+        .field("height", &TrailingCamera::height)
+        .field("lookHeight", &TrailingCamera::lookHeight)
+        .field("damping", &TrailingCamera::damping)
+        .op("snap", &TrailingCamera::snap);
+  }
+};
 
 }  // namespace platform::vehicle
