@@ -23,7 +23,7 @@
 #include "platform/prefs/prefs_service.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui.h"
-#include "state/GameTypes.h"
+#include "app/game_types.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include "platform/prefs/prefs_service.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui.h"
-#include "state/GameTypes.h"
+#include "app/game_types.h"
 #include "state/ProcessFlags.h"
 
 // An engine with the services game components use: headless audio, input, UI,

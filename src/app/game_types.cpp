@@ -1,4 +1,4 @@
-#include "state/GameTypes.h"
+#include "app/game_types.h"
 
 #include "analytics/AnalyticsInitial.h"
 #include "analytics/CustomAnalytics.h"
@@ -14,26 +14,68 @@
 
 namespace game {
 
+// One section per game folder, so that each folder's types are listed in one place.
+
 void registerGameTypes(platform::TypeRegistry& r) {
+  // state
   r.define<GlobalScripts>("GlobalScripts")
       .staticField("CurrLevelIndex", &GlobalScripts::CurrLevelIndex);
+
+  // analytics
   r.define<CustomAnalytics>("CustomAnalytics")
       .staticField("ConsentValue", &CustomAnalytics::ConsentValue);
+  r.add<AnalyticsInitial>("AnalyticsInitial");
+
+  // player
+  r.add<RoboTransformControler_RX31>("RoboTransformControler_RX31");
+  r.add<SmoothFollow>("SmoothFollow");
+
+  // combat
+  r.add<DamageManager>("DamageManager");
+
+  // mission
   r.add<startmission_QN>("startmission_QN");
   r.add<TimeController>("TimeController");
-  r.add<RoboTransformControler_RX31>("RoboTransformControler_RX31");
-  r.add<DamageManager>("DamageManager");
-  r.add<SmoothFollow>("SmoothFollow");
-  r.add<AnalyticsInitial>("AnalyticsInitial");
   r.add<GameDialogs_QN>("GameDialogs_QN");
+
+  // world
+
+  // menus
+
+  // rewards
+
+  // ads
+
+  // consent
 }
 
+// Every holder of process-wide flags, each with its reset: resetProcessFlags() runs them in
+// this order.
 void registerGameFlags() {
+  // state
   registerStateFlags();
+
+  // analytics
+  registerFlagReset(&CustomAnalytics::resetFlags);
+
+  // player
+  registerFlagReset(&RoboTransformControler_RX31::resetFlags);
+
+  // combat
+
+  // mission
   registerFlagReset(&startmission_QN::resetFlags);
   registerFlagReset(&TimeController::resetFlags);
-  registerFlagReset(&RoboTransformControler_RX31::resetFlags);
-  registerFlagReset(&CustomAnalytics::resetFlags);
+
+  // world
+
+  // menus
+
+  // rewards
+
+  // ads
+
+  // consent
 }
 
 }  // namespace game
