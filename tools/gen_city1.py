@@ -5,86 +5,13 @@ The scene is generated because its ten missions, their routes and the rig's
 arrays are long and regular. Run it from the repository root after a change and
 commit its output:  python3 tools/gen_city1.py
 """
-import json
 import math
-import os
+
+from scenegen import bind, button, comp, label, obj, ref, rect, ui, write_scene
 
 BLOCK = 40.0      # distance between street centres
 BLOCKS = 5        # blocks per side
 STREET_HALF = 6.0
-
-
-def obj(name, tag=None, active=True, position=None, rotation=None, scale=None,
-        components=None, children=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    t = {}
-    if position is not None:
-        t["position"] = list(position)
-    if rotation is not None:
-        t["rotation"] = list(rotation)
-    if scale is not None:
-        t["scale"] = list(scale)
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_, enabled=True, **fields):
-    c = {"type": type_}
-    if not enabled:
-        c["enabled"] = False
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def ref(path, component=None):
-    r = {"ref": path}
-    if component:
-        r["component"] = component
-    return r
-
-
-def bind(target, component, op, arg=None):
-    b = {"target": target, "component": component, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def rect(x, y, w, h, anchor=(0.5, 0.5)):
-    """A screen rectangle: pivot offset (x, y) from the anchor, in reference pixels."""
-    return comp("ScreenRect", anchor=[anchor[0], anchor[1], 0], size=[w, h, 0])
-
-
-def ui(name, x, y, w, h, anchor=(0.5, 0.5), active=True, components=(), children=None,
-       color=None, sprite="panel"):
-    comps = [rect(x, y, w, h, anchor)]
-    if color is not None:
-        comps.append(comp("Image", sprite=sprite, color=color))
-    comps.extend(components)
-    return obj(name, active=active, position=(x, y, 0), components=comps, children=children)
-
-
-def label(name, x, y, w, h, text, size=36, anchor=(0.5, 0.5), active=True):
-    return ui(name, x, y, w, h, anchor, active,
-              [comp("Text", text=text, fontSize=size)])
-
-
-def button(name, x, y, w, h, caption, bindings, anchor=(0.5, 0.5), active=True,
-           color=(0.2, 0.45, 0.8, 1.0)):
-    return ui(name, x, y, w, h, anchor, active,
-              [comp("Image", sprite="panel", color=list(color)),
-               comp("Button", onClick=bindings)],
-              children=[label("Label", 0, 0, w, h, caption, 30)])
 
 
 DIALOGS = "Main Camera"
@@ -399,12 +326,7 @@ def scene():
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = os.path.join(root, "assets", "scenes", "The City 1.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print("wrote", out)
+    print("wrote", write_scene("The City 1", scene()))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,98 @@
+"""Shared helpers of the scene generators under tools/: objects, components,
+references, click bindings and the UI building blocks every screen uses.
+
+A generator builds a scene as plain dictionaries with these helpers and writes it
+with write_scene(); the scene-file format is described in docs/scene-format.md.
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def obj(name, tag=None, active=True, position=None, rotation=None, scale=None,
+        components=None, children=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    t = {}
+    if position is not None:
+        t["position"] = list(position)
+    if rotation is not None:
+        t["rotation"] = list(rotation)
+    if scale is not None:
+        t["scale"] = list(scale)
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, enabled=True, **fields):
+    c = {"type": type_}
+    if not enabled:
+        c["enabled"] = False
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def ref(path, component=None):
+    r = {"ref": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def bind(target, component, op, arg=None):
+    b = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def rect(x, y, w, h, anchor=(0.5, 0.5)):
+    """A screen rectangle: pivot offset (x, y) from the anchor, in reference pixels."""
+    return comp("ScreenRect", anchor=[anchor[0], anchor[1], 0], size=[w, h, 0])
+
+
+def ui(name, x, y, w, h, anchor=(0.5, 0.5), active=True, components=(), children=None,
+       color=None, sprite="panel"):
+    comps = [rect(x, y, w, h, anchor)]
+    if color is not None:
+        comps.append(comp("Image", sprite=sprite, color=color))
+    comps.extend(components)
+    return obj(name, active=active, position=(x, y, 0), components=comps, children=children)
+
+
+def label(name, x, y, w, h, text, size=36, anchor=(0.5, 0.5), active=True):
+    return ui(name, x, y, w, h, anchor, active,
+              [comp("Text", text=text, fontSize=size)])
+
+
+def button(name, x, y, w, h, caption, bindings, anchor=(0.5, 0.5), active=True,
+           color=(0.2, 0.45, 0.8, 1.0)):
+    return ui(name, x, y, w, h, anchor, active,
+              [comp("Image", sprite="panel", color=list(color)),
+               comp("Button", onClick=bindings)],
+              children=[label("Label", 0, 0, w, h, caption, 30)])
+
+
+def scenes_dir():
+    """The folder the generated scenes go to: $ROBOCITY_SCENES_OUT when set (the
+    generator check writes into a scratch folder), else assets/scenes."""
+    return os.environ.get("ROBOCITY_SCENES_OUT") or os.path.join(ROOT, "assets", "scenes")
+
+
+def write_scene(name, scene):
+    """Writes <name>.json into scenes_dir(), in the committed layout."""
+    out = os.path.join(scenes_dir(), name + ".json")
+    with open(out, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    return out
