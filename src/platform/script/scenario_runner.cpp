@@ -56,19 +56,6 @@ bool splitLine(std::string_view line, std::vector<std::string>& out, std::string
   return true;
 }
 
-std::string quote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string plural(int n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 }  // namespace
 
 // --- Targets ----------------------------------------------------------------------
@@ -216,7 +203,7 @@ Value CommandContext::readField(const ResolvedTarget& t) const {
   const ValueList* l = v.as<ValueList>();
   const std::size_t n = l ? l->size() : 0;
   if (static_cast<std::size_t>(t.spec.index) >= n)
-    fail(t.spec.text() + " within the array", plural(static_cast<int>(n), "element"));
+    fail(t.spec.text() + " within the array", pluralOf(static_cast<int>(n), "element"));
   return (*l)[static_cast<std::size_t>(t.spec.index)];
 }
 
@@ -244,8 +231,10 @@ void CommandContext::runFor(double seconds, const std::function<void()>& beforeE
 ScenarioRunner::ScenarioRunner(Engine& engine, double frameTime)
     : engine_(engine), frameTime_(frameTime > 0.0 ? frameTime : 1.0 / 60.0) {
   engine_.log().setCapture(true);
-  registerEngineCommands();
-  registerDeviceCommands();
+  registerSceneAndTimeCommands();
+  registerValueCommands();
+  registerLogAndEventCommands();
+  registerInputCommands();
 }
 
 void ScenarioRunner::addCommand(std::string name, CommandSpec spec) {
@@ -299,8 +288,8 @@ bool ScenarioRunner::parse(std::string_view text, const std::string& scriptName,
     if (n < spec.minArgs || n > spec.maxArgs) {
       const std::string range =
           spec.minArgs == spec.maxArgs
-              ? plural(spec.minArgs, "argument")
-              : std::to_string(spec.minArgs) + " to " + plural(spec.maxArgs, "argument");
+              ? pluralOf(spec.minArgs, "argument")
+              : std::to_string(spec.minArgs) + " to " + pluralOf(spec.maxArgs, "argument");
       error = where() + "'" + cmd.name + "' takes " + range + ", got " + std::to_string(n);
       return false;
     }
@@ -383,247 +372,6 @@ std::string ScenarioRunner::checkTarget(std::string_view text, bool operation,
   if (f->isArray && t.index < 0) return "'" + t.member + "' is an array field: name an [INDEX]";
   if (!f->isArray && t.index >= 0) return "'" + t.member + "' is not an array field";
   return "";
-}
-
-void ScenarioRunner::registerEngineCommands() {
-  auto targetCheck = [this](std::size_t argIndex, bool operation, bool isStatic) {
-    return [this, argIndex, operation, isStatic](const ScriptCommand& c) {
-      return checkTarget(c.args[argIndex], operation, isStatic);
-    };
-  };
-
-  addCommand("load-scene",
-             {1, 1, [](CommandContext& ctx) {
-                Engine& e = ctx.engine();
-                std::string name = ctx.arg(0);
-                if (auto index = parseScriptInt(name)) {
-                  name = e.scenes().nameAt(*index);
-                  if (name.empty())
-                    ctx.fail("a scene at build index " + ctx.arg(0),
-                             plural(static_cast<int>(e.scenes().buildList().size()), "scene") +
-                                 " in the build list");
-                }
-                const std::size_t before = e.log().lineCount();
-                if (e.scenes().loadSceneNow(name)) return;
-                std::string reason = "errors";
-                const auto lines = e.log().lines();
-                for (std::size_t i = before; i < lines.size(); ++i)
-                  if (lines[i].level == LogLevel::Error) {
-                    reason = lines[i].text;
-                    break;
-                  }
-                ctx.fail("scene " + quote(name) + " loaded", reason);
-              }});
-
-  addCommand("frames",
-             {1, 1, [](CommandContext& ctx) { ctx.runFrames(*parseScriptInt(ctx.arg(0))); },
-              [](const ScriptCommand& c) -> std::string {
-                auto n = parseScriptInt(c.args[0]);
-                return n && *n >= 0 ? "" : "frames takes a count of 0 or more";
-              }});
-
-  addCommand("wait", {1, 1, [](CommandContext& ctx) { ctx.runFor(*parseScriptFloat(ctx.arg(0))); },
-                      [](const ScriptCommand& c) -> std::string {
-                        auto s = parseScriptFloat(c.args[0]);
-                        return s && *s >= 0 ? "" : "wait takes seconds, 0 or more";
-                      }});
-
-  addCommand("call", {1, 2,
-                      [](CommandContext& ctx) {
-                        ResolvedTarget t = ctx.resolveTarget(ctx.arg(0), true);
-                        Value arg;
-                        const std::string text = ctx.argCount() > 1 ? ctx.arg(1) : "";
-                        switch (t.op->arg) {
-                          case ArgKind::None:
-                            break;
-                          case ArgKind::Int:
-                            arg = Value(*parseScriptInt(text));
-                            break;
-                          case ArgKind::Float:
-                            arg = Value(*parseScriptFloat(text));
-                            break;
-                          case ArgKind::Bool:
-                            arg = Value(*parseScriptBool(text));
-                            break;
-                          case ArgKind::String:
-                            arg = Value(text);
-                            break;
-                          case ArgKind::Object:
-                            arg = Value(static_cast<Object*>(
-                                text == "absent" ? nullptr : &ctx.objectAt(text)));
-                            break;
-                        }
-                        ctx.engine().callOperation(*t.component, t.op->name, arg);
-                      },
-                      [this](const ScriptCommand& c) -> std::string {
-                        if (auto why = checkTarget(c.args[0], true, false); !why.empty())
-                          return why;
-                        TargetSpec t;
-                        std::string why;
-                        parseTarget(c.args[0], t, why);
-                        const OpDesc* op = engine_.types().find(t.type)->findOp(t.member);
-                        const bool hasArg = c.args.size() > 1;
-                        if (op->arg == ArgKind::None)
-                          return hasArg ? "'" + t.member + "' takes no argument" : "";
-                        if (!hasArg) return "'" + t.member + "' needs an argument";
-                        const std::string& a = c.args[1];
-                        if (op->arg == ArgKind::Int && !parseScriptInt(a))
-                          return "'" + t.member + "' takes an int, got '" + a + "'";
-                        if (op->arg == ArgKind::Float && !parseScriptFloat(a))
-                          return "'" + t.member + "' takes a float, got '" + a + "'";
-                        if (op->arg == ArgKind::Bool && !parseScriptBool(a))
-                          return "'" + t.member + "' takes true or false, got '" + a + "'";
-                        return "";
-                      }});
-
-  addCommand("set-static",
-             {2, 4,
-              [](CommandContext& ctx) {
-                ResolvedTarget t = ctx.resolveStatic(ctx.arg(0));
-                std::string text = ctx.arg(1);
-                for (std::size_t i = 2; i < ctx.argCount(); ++i)
-                  text += " " + ctx.arg(i);
-                Value v;
-                std::string why;
-                if (!parseScriptValue(*t.field, text, ctx.engine(), v, why)) ctx.malformed(why);
-                if (t.spec.index >= 0) {
-                  Value list = t.field->get(nullptr);
-                  ctx.readField(t);  // fails for an index past the end
-                  (*std::get_if<ValueList>(&list.data))[static_cast<std::size_t>(t.spec.index)] = v;
-                  v = std::move(list);
-                }
-                if (!t.field->set(nullptr, v))
-                  ctx.failCommand("the value does not fit " + t.spec.text());
-              },
-              targetCheck(0, false, true)});
-
-  auto expectValue = [](CommandContext& ctx, const ResolvedTarget& t, const std::string& what) {
-    std::string text = ctx.arg(1);
-    for (std::size_t i = 2; i < ctx.argCount(); ++i)
-      text += " " + ctx.arg(i);
-    if (t.enabledFlag) {
-      std::string got = t.component->enabled() ? "enabled" : "disabled";
-      bool want;
-      if (text == "enabled" || text == "true")
-        want = true;
-      else if (text == "disabled" || text == "false")
-        want = false;
-      else
-        ctx.malformed("TYPE.enabled is enabled or disabled, got '" + text + "'");
-      if (want != t.component->enabled()) ctx.fail(what + " " + text, got);
-      return;
-    }
-    if (ctx.argCount() > 2 && t.field->kind != FieldKind::Vec3)
-      ctx.malformed("one value expected for " + t.spec.text() + " (quote text with spaces)");
-    const Value actual = ctx.readField(t);
-    std::string got, why;
-    switch (compareScriptValue(*t.field, actual, text, got, why)) {
-      case ValueMatch::Equal:
-        return;
-      case ValueMatch::Differ:
-        ctx.fail(what + " = " + (t.field->kind == FieldKind::String ? quote(text) : text), got);
-      case ValueMatch::BadExpectation:
-        ctx.malformed(why);
-    }
-  };
-
-  addCommand("expect-static", {2, 4,
-                               [expectValue](CommandContext& ctx) {
-                                 ResolvedTarget t = ctx.resolveStatic(ctx.arg(0));
-                                 expectValue(ctx, t, t.spec.text());
-                               },
-                               targetCheck(0, false, true)});
-
-  addCommand("expect", {2, 4,
-                        [expectValue](CommandContext& ctx) {
-                          ResolvedTarget t = ctx.resolveTarget(ctx.arg(0));
-                          expectValue(ctx, t, t.spec.text());
-                        },
-                        targetCheck(0, false, false)});
-
-  addCommand("expect-active",
-             {2, 2,
-              [](CommandContext& ctx) {
-                SceneObject& o = ctx.objectAt(ctx.arg(0));
-                const bool want = *parseScriptBool(ctx.arg(1));
-                if (o.activeInHierarchy() != want)
-                  ctx.fail("'" + ctx.arg(0) + "' " + (want ? "active" : "inactive"),
-                           o.activeInHierarchy() ? "active" : "inactive");
-              },
-              [](const ScriptCommand& c) -> std::string {
-                return parseScriptBool(c.args[1]) ? "" : "expect-active takes true or false";
-              }});
-
-  addCommand("expect-scene", {1, 1, [](CommandContext& ctx) {
-                                const std::string& active = ctx.engine().scenes().activeName();
-                                if (active != ctx.arg(0))
-                                  ctx.fail("scene " + quote(ctx.arg(0)),
-                                           active.empty() ? "no scene" : quote(active));
-                              }});
-
-  addCommand("expect-timescale",
-             {1, 1,
-              [](CommandContext& ctx) {
-                const float want = *parseScriptFloat(ctx.arg(0));
-                const float got = ctx.engine().time().timeScale;
-                if (std::fabs(got - want) > kScriptFloatTolerance) {
-                  std::ostringstream g;
-                  g << got;
-                  ctx.fail("time scale " + ctx.arg(0), g.str());
-                }
-              },
-              [](const ScriptCommand& c) -> std::string {
-                return parseScriptFloat(c.args[0]) ? "" : "expect-timescale takes a number";
-              }});
-
-  addCommand("expect-log",
-             {1, 1, [this](CommandContext& ctx) {
-                const auto lines = engine_.log().lines();
-                for (std::size_t i = logCursor_; i < lines.size(); ++i) {
-                  const std::string shown =
-                      std::string(lines[i].level == LogLevel::Error ? "E " : "I ") + lines[i].text;
-                  if (shown.find(ctx.arg(0)) != std::string::npos) {
-                    logCursor_ = i + 1;
-                    return;
-                  }
-                }
-                ctx.fail("a log line containing " + quote(ctx.arg(0)) +
-                             (logCursor_ > logStart_ ? " after the previous match" : ""),
-                         "none");
-              }});
-
-  addCommand("expect-no-log",
-             {1, 1, [this](CommandContext& ctx) {
-                const auto lines = engine_.log().lines();
-                for (std::size_t i = logStart_; i < lines.size(); ++i) {
-                  const std::string shown =
-                      std::string(lines[i].level == LogLevel::Error ? "E " : "I ") + lines[i].text;
-                  if (shown.find(ctx.arg(0)) != std::string::npos)
-                    ctx.fail("no log line containing " + quote(ctx.arg(0)), quote(shown));
-                }
-              }});
-
-  addCommand("screenshot",
-             {1, 1, [this](CommandContext& ctx) {
-                if (!screenshot_) {
-                  engine_.log().info("screenshot " + ctx.arg(0) +
-                                     " skipped: there is no window in a headless run");
-                  return;
-                }
-                const std::string why = screenshot_(ctx.arg(0));
-                if (!why.empty()) ctx.failCommand("screenshot " + ctx.arg(0) + ": " + why);
-              }});
-
-  // Known to the language; the packages that carry them out add their handlers.
-  addCommand("stick",
-             {4, 4, {}, [](const ScriptCommand& c) -> std::string {
-                for (std::size_t i = 1; i < 4; ++i)
-                  if (!parseScriptFloat(c.args[i]))
-                    return "stick takes NAME X Y SECONDS, got '" + c.args[i] + "'";
-                return *parseScriptFloat(c.args[3]) >= 0 ? "" : "stick takes seconds, 0 or more";
-              }});
-  addCommand("expect-event", {1, 1, {}, {}});
-  addCommand("expect-no-event", {1, 1, {}, {}});
 }
 
 }  // namespace platform

@@ -83,6 +83,14 @@ class CommandContext {
   [[noreturn]] void fail(const std::string& expected, const std::string& got) const;
   /// Fails the script (exit 1) with "script:LINE: message".
   [[noreturn]] void failCommand(const std::string& message) const;
+  /// The engine's service S; fails the command ("this run has no <what>") without one.
+  template <class S, class E = Engine>  // E: Engine is complete only where this is used
+  S& service(const char* what) const {
+    E& e = engine();
+    S* s = e.template service<S>();
+    if (!s) failCommand(std::string("this run has no ") + what);
+    return *s;
+  }
   /// Stops as malformed (exit 2) with "script:LINE: message": unknown paths and the like.
   [[noreturn]] void malformed(const std::string& message) const;
 
@@ -172,8 +180,11 @@ class ScenarioRunner {
 
  private:
   friend class CommandContext;
-  void registerEngineCommands();
-  void registerDeviceCommands();
+  // The built-in commands, one group a file.
+  void registerSceneAndTimeCommands();  // scene_time_commands.cpp
+  void registerValueCommands();         // value_commands.cpp
+  void registerLogAndEventCommands();   // log_commands.cpp
+  void registerInputCommands();         // input_commands.cpp
   std::size_t playRecordCount() const;
   std::string checkTarget(std::string_view text, bool operation, bool isStatic) const;
 

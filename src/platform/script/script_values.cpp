@@ -17,15 +17,6 @@ std::string number(float f) {
   return s.str();
 }
 
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::vector<std::string_view> words(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
@@ -97,7 +88,8 @@ std::string describeScriptValue(const FieldDesc& f, const Value& actual) {
       return actual.toFloat(x) ? number(x) : actual.describe();
     }
     case FieldKind::String:
-      return actual.as<std::string>() ? quoted(*actual.as<std::string>()) : actual.describe();
+      return actual.as<std::string>() ? quoteScriptText(*actual.as<std::string>())
+                                      : actual.describe();
     case FieldKind::Vec3:
       if (auto v = actual.as<Vec3>()) return number(v->x) + " " + number(v->y) + " " + number(v->z);
       return actual.describe();
@@ -293,6 +285,19 @@ SceneObject* findScriptObject(const Engine& engine, std::string_view nameOrPath)
       },
       true);
   return found;
+}
+
+std::string quoteScriptText(std::string_view s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + "\"";
+}
+
+std::string pluralOf(long n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
 }  // namespace platform

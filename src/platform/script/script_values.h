@@ -11,6 +11,11 @@ namespace platform {
 class Engine;
 class SceneObject;
 
+/// `s` in double quotes, with " and \\ escaped: how messages show a text.
+std::string quoteScriptText(std::string_view s);
+/// "1 scene", "2 scenes": a count and its noun.
+std::string pluralOf(long n, const char* word);
+
 /// Tolerance of float comparisons in scenario scripts.
 inline constexpr float kScriptFloatTolerance = 1e-4f;
 

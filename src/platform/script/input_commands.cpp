@@ -1,0 +1,68 @@
+// The commands that act as the player's devices: buttons, keys and joysticks.
+
+#include <algorithm>
+#include <string>
+
+#include "platform/input/input.h"
+#include "platform/scene/engine.h"
+#include "platform/script/scenario_runner.h"
+#include "platform/script/script_values.h"
+#include "platform/ui/ui.h"
+
+namespace platform {
+
+namespace {
+
+Button& buttonAt(CommandContext& ctx, const std::string& path) {
+  SceneObject& o = ctx.objectAt(path);
+  Button* b = o.getComponent<Button>();
+  if (!b) ctx.fail("a Button on '" + path + "'", "none");
+  return *b;
+}
+
+}  // namespace
+
+void ScenarioRunner::registerInputCommands() {
+  addCommand("press", {1, 1, [](CommandContext& ctx) {
+                         Button& b = buttonAt(ctx, ctx.arg(0));
+                         const ClickResult r = ctx.service<Ui>("UI").click(b);
+                         if (!r.reached()) ctx.fail("'" + ctx.arg(0) + "' clicked", r.describe());
+                       }});
+
+  addCommand("hold", {2, 2,
+                      [](CommandContext& ctx) {
+                        Ui& ui = ctx.service<Ui>("UI");
+                        Button& b = buttonAt(ctx, ctx.arg(0));
+                        const ClickResult down = ui.pointerDown(b);
+                        if (!down.reached())
+                          ctx.fail("'" + ctx.arg(0) + "' pressed", down.describe());
+                        Ref<Button> held(&b);
+                        ctx.runFor(*parseScriptFloat(ctx.arg(1)));
+                        // The game may have let go of it meanwhile (disabled, destroyed):
+                        // releasing then is nothing to report.
+                        if (Button* still = held.get()) ui.pointerUp(*still);
+                      },
+                      [](const ScriptCommand& c) -> std::string {
+                        auto s = parseScriptFloat(c.args[1]);
+                        return s && *s >= 0 ? "" : "hold takes PATH SECONDS";
+                      }});
+
+  addCommand("key", {1, 1,
+                     [](CommandContext& ctx) {
+                       ctx.service<Input>("input").tapKey(*keyFromName(ctx.arg(0)));
+                     },
+                     [](const ScriptCommand& c) -> std::string {
+                       return keyFromName(c.args[0]) ? "" : "unknown key '" + c.args[0] + "'";
+                     }});
+
+  // Known to the language; the packages that carry them out add their handlers.
+  addCommand("stick",
+             {4, 4, {}, [](const ScriptCommand& c) -> std::string {
+                for (std::size_t i = 1; i < 4; ++i)
+                  if (!parseScriptFloat(c.args[i]))
+                    return "stick takes NAME X Y SECONDS, got '" + c.args[i] + "'";
+                return *parseScriptFloat(c.args[3]) >= 0 ? "" : "stick takes seconds, 0 or more";
+              }});
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// The commands that load scenes, run frames and call operations.
+
+#include <string>
+
+#include "platform/scene/engine.h"
+#include "platform/script/scenario_runner.h"
+#include "platform/script/script_values.h"
+
+namespace platform {
+
+void ScenarioRunner::registerSceneAndTimeCommands() {
+  addCommand("load-scene",
+             {1, 1, [](CommandContext& ctx) {
+                Engine& e = ctx.engine();
+                std::string name = ctx.arg(0);
+                if (auto index = parseScriptInt(name)) {
+                  name = e.scenes().nameAt(*index);
+                  if (name.empty())
+                    ctx.fail("a scene at build index " + ctx.arg(0),
+                             pluralOf(static_cast<int>(e.scenes().buildList().size()), "scene") +
+                                 " in the build list");
+                }
+                const std::size_t before = e.log().lineCount();
+                if (e.scenes().loadSceneNow(name)) return;
+                std::string reason = "errors";
+                const auto lines = e.log().lines();
+                for (std::size_t i = before; i < lines.size(); ++i)
+                  if (lines[i].level == LogLevel::Error) {
+                    reason = lines[i].text;
+                    break;
+                  }
+                ctx.fail("scene " + quoteScriptText(name) + " loaded", reason);
+              }});
+
+  addCommand("frames",
+             {1, 1, [](CommandContext& ctx) { ctx.runFrames(*parseScriptInt(ctx.arg(0))); },
+              [](const ScriptCommand& c) -> std::string {
+                auto n = parseScriptInt(c.args[0]);
+                return n && *n >= 0 ? "" : "frames takes a count of 0 or more";
+              }});
+
+  addCommand("wait", {1, 1, [](CommandContext& ctx) { ctx.runFor(*parseScriptFloat(ctx.arg(0))); },
+                      [](const ScriptCommand& c) -> std::string {
+                        auto s = parseScriptFloat(c.args[0]);
+                        return s && *s >= 0 ? "" : "wait takes seconds, 0 or more";
+                      }});
+
+  addCommand("call", {1, 2,
+                      [](CommandContext& ctx) {
+                        ResolvedTarget t = ctx.resolveTarget(ctx.arg(0), true);
+                        Value arg;
+                        const std::string text = ctx.argCount() > 1 ? ctx.arg(1) : "";
+                        switch (t.op->arg) {
+                          case ArgKind::None:
+                            break;
+                          case ArgKind::Int:
+                            arg = Value(*parseScriptInt(text));
+                            break;
+                          case ArgKind::Float:
+                            arg = Value(*parseScriptFloat(text));
+                            break;
+                          case ArgKind::Bool:
+                            arg = Value(*parseScriptBool(text));
+                            break;
+                          case ArgKind::String:
+                            arg = Value(text);
+                            break;
+                          case ArgKind::Object:
+                            arg = Value(static_cast<Object*>(
+                                text == "absent" ? nullptr : &ctx.objectAt(text)));
+                            break;
+                        }
+                        ctx.engine().callOperation(*t.component, t.op->name, arg);
+                      },
+                      [this](const ScriptCommand& c) -> std::string {
+                        if (auto why = checkTarget(c.args[0], true, false); !why.empty())
+                          return why;
+                        TargetSpec t;
+                        std::string why;
+                        parseTarget(c.args[0], t, why);
+                        const OpDesc* op = engine_.types().find(t.type)->findOp(t.member);
+                        const bool hasArg = c.args.size() > 1;
+                        if (op->arg == ArgKind::None)
+                          return hasArg ? "'" + t.member + "' takes no argument" : "";
+                        if (!hasArg) return "'" + t.member + "' needs an argument";
+                        const std::string& a = c.args[1];
+                        if (op->arg == ArgKind::Int && !parseScriptInt(a))
+                          return "'" + t.member + "' takes an int, got '" + a + "'";
+                        if (op->arg == ArgKind::Float && !parseScriptFloat(a))
+                          return "'" + t.member + "' takes a float, got '" + a + "'";
+                        if (op->arg == ArgKind::Bool && !parseScriptBool(a))
+                          return "'" + t.member + "' takes true or false, got '" + a + "'";
+                        return "";
+                      }});
+}
+
+}  // namespace platform

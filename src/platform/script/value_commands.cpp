@@ -1,0 +1,227 @@
+// The commands that set and expect values: fields, statics, objects, the scene, the time
+// scale, labels, sounds and the preference store.
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/prefs/prefs_service.h"
+#include "platform/scene/engine.h"
+#include "platform/script/scenario_runner.h"
+#include "platform/script/script_values.h"
+#include "platform/ui/ui.h"
+
+namespace platform {
+
+namespace {
+
+Prefs& prefsFor(CommandContext& ctx) {
+  Prefs* p = prefsOf(ctx.engine());
+  if (!p) ctx.failCommand("this run has no preference store");
+  return *p;
+}
+
+// What a preference key holds, as a script would write it.
+std::string describePref(const Prefs& prefs, const std::string& key) {
+  if (!prefs.hasKey(key)) return "absent";
+  if (prefs.getInt(key, 0) == prefs.getInt(key, 1)) return std::to_string(prefs.getInt(key, 0));
+  if (prefs.getFloat(key, 0.0f) == prefs.getFloat(key, 1.0f))
+    return std::to_string(prefs.getFloat(key, 0.0f));
+  return quoteScriptText(prefs.getString(key));
+}
+
+}  // namespace
+
+std::size_t ScenarioRunner::playRecordCount() const {
+  const Audio* audio = engine_.service<Audio>();
+  return audio ? audio->plays().size() : 0;
+}
+
+void ScenarioRunner::registerValueCommands() {
+  auto targetCheck = [this](std::size_t argIndex, bool operation, bool isStatic) {
+    return [this, argIndex, operation, isStatic](const ScriptCommand& c) {
+      return checkTarget(c.args[argIndex], operation, isStatic);
+    };
+  };
+
+  addCommand("set-static",
+             {2, 4,
+              [](CommandContext& ctx) {
+                ResolvedTarget t = ctx.resolveStatic(ctx.arg(0));
+                std::string text = ctx.arg(1);
+                for (std::size_t i = 2; i < ctx.argCount(); ++i)
+                  text += " " + ctx.arg(i);
+                Value v;
+                std::string why;
+                if (!parseScriptValue(*t.field, text, ctx.engine(), v, why)) ctx.malformed(why);
+                if (t.spec.index >= 0) {
+                  Value list = t.field->get(nullptr);
+                  ctx.readField(t);  // fails for an index past the end
+                  (*std::get_if<ValueList>(&list.data))[static_cast<std::size_t>(t.spec.index)] = v;
+                  v = std::move(list);
+                }
+                if (!t.field->set(nullptr, v))
+                  ctx.failCommand("the value does not fit " + t.spec.text());
+              },
+              targetCheck(0, false, true)});
+
+  auto expectValue = [](CommandContext& ctx, const ResolvedTarget& t, const std::string& what) {
+    std::string text = ctx.arg(1);
+    for (std::size_t i = 2; i < ctx.argCount(); ++i)
+      text += " " + ctx.arg(i);
+    if (t.enabledFlag) {
+      std::string got = t.component->enabled() ? "enabled" : "disabled";
+      bool want;
+      if (text == "enabled" || text == "true")
+        want = true;
+      else if (text == "disabled" || text == "false")
+        want = false;
+      else
+        ctx.malformed("TYPE.enabled is enabled or disabled, got '" + text + "'");
+      if (want != t.component->enabled()) ctx.fail(what + " " + text, got);
+      return;
+    }
+    if (ctx.argCount() > 2 && t.field->kind != FieldKind::Vec3)
+      ctx.malformed("one value expected for " + t.spec.text() + " (quote text with spaces)");
+    const Value actual = ctx.readField(t);
+    std::string got, why;
+    switch (compareScriptValue(*t.field, actual, text, got, why)) {
+      case ValueMatch::Equal:
+        return;
+      case ValueMatch::Differ:
+        ctx.fail(what + " = " + (t.field->kind == FieldKind::String ? quoteScriptText(text) : text),
+                 got);
+      case ValueMatch::BadExpectation:
+        ctx.malformed(why);
+    }
+  };
+
+  addCommand("expect-static", {2, 4,
+                               [expectValue](CommandContext& ctx) {
+                                 ResolvedTarget t = ctx.resolveStatic(ctx.arg(0));
+                                 expectValue(ctx, t, t.spec.text());
+                               },
+                               targetCheck(0, false, true)});
+
+  addCommand("expect", {2, 4,
+                        [expectValue](CommandContext& ctx) {
+                          ResolvedTarget t = ctx.resolveTarget(ctx.arg(0));
+                          expectValue(ctx, t, t.spec.text());
+                        },
+                        targetCheck(0, false, false)});
+
+  addCommand("expect-active",
+             {2, 2,
+              [](CommandContext& ctx) {
+                SceneObject& o = ctx.objectAt(ctx.arg(0));
+                const bool want = *parseScriptBool(ctx.arg(1));
+                if (o.activeInHierarchy() != want)
+                  ctx.fail("'" + ctx.arg(0) + "' " + (want ? "active" : "inactive"),
+                           o.activeInHierarchy() ? "active" : "inactive");
+              },
+              [](const ScriptCommand& c) -> std::string {
+                return parseScriptBool(c.args[1]) ? "" : "expect-active takes true or false";
+              }});
+
+  addCommand("expect-scene", {1, 1, [](CommandContext& ctx) {
+                                const std::string& active = ctx.engine().scenes().activeName();
+                                if (active != ctx.arg(0))
+                                  ctx.fail("scene " + quoteScriptText(ctx.arg(0)),
+                                           active.empty() ? "no scene" : quoteScriptText(active));
+                              }});
+
+  addCommand("expect-timescale",
+             {1, 1,
+              [](CommandContext& ctx) {
+                const float want = *parseScriptFloat(ctx.arg(0));
+                const float got = ctx.engine().time().timeScale;
+                if (std::fabs(got - want) > kScriptFloatTolerance) {
+                  std::ostringstream g;
+                  g << got;
+                  ctx.fail("time scale " + ctx.arg(0), g.str());
+                }
+              },
+              [](const ScriptCommand& c) -> std::string {
+                return parseScriptFloat(c.args[0]) ? "" : "expect-timescale takes a number";
+              }});
+
+  addCommand("expect-text",
+             {2, 2, [](CommandContext& ctx) {
+                SceneObject& o = ctx.objectAt(ctx.arg(0));
+                const Text* t = o.getComponent<Text>();
+                if (!t) ctx.fail("a Text label on '" + ctx.arg(0) + "'", "none");
+                if (t->text != ctx.arg(1))
+                  ctx.fail("text " + quoteScriptText(ctx.arg(1)) + " on '" + ctx.arg(0) + "'",
+                           quoteScriptText(t->text));
+              }});
+
+  addCommand(
+      "expect-plays",
+      {2, 2,
+       [this](CommandContext& ctx) {
+         ResolvedTarget t = ctx.resolveTarget(ctx.arg(0));
+         if (t.field->kind != FieldKind::Sound)
+           ctx.malformed("'" + t.spec.text() + "' is not a sound field");
+         const Value v = ctx.readField(t);
+         const Object* const* clip = v.as<Object*>();
+         const Audio& audio = ctx.service<Audio>("audio");
+         const auto& plays = audio.plays();
+         std::size_t count = 0;
+         if (clip && *clip)
+           for (std::size_t i = playsStart_; i < plays.size(); ++i)
+             if (plays[i].clip.get() == *clip) ++count;
+         // The field itself, however the target names it, is what the count is kept for.
+         std::erase_if(playBaseline_, [](const PlayBaseline& b) { return !b.component; });
+         auto it =
+             std::find_if(playBaseline_.begin(), playBaseline_.end(), [&](const PlayBaseline& b) {
+               return b.component.get() == t.component && b.field == t.field &&
+                      b.index == t.spec.index;
+             });
+         if (it == playBaseline_.end())
+           it = playBaseline_.insert(playBaseline_.end(), PlayBaseline{Ref<Component>(t.component),
+                                                                       t.field, t.spec.index, 0});
+         const std::size_t since = it->count;
+         it->count = count;
+         const long want = *parseScriptInt(ctx.arg(1));
+         const long got = static_cast<long>(count - since);
+         if (got != want)
+           ctx.fail(t.spec.text() + " played " + std::to_string(want) + " times",
+                    (clip && *clip ? std::to_string(got) : std::string("no clip in the field")));
+       },
+       [this](const ScriptCommand& c) -> std::string {
+         if (auto why = checkTarget(c.args[0], false, false); !why.empty()) return why;
+         auto n = parseScriptInt(c.args[1]);
+         return n && *n >= 0 ? "" : "expect-plays takes a count of 0 or more";
+       }});
+
+  addCommand("set-pref", {2, 2, [](CommandContext& ctx) {
+                            Prefs& p = prefsFor(ctx);
+                            if (auto i = parseScriptInt(ctx.arg(1)))
+                              p.setInt(ctx.arg(0), *i);
+                            else
+                              p.setString(ctx.arg(0), ctx.arg(1));
+                          }});
+
+  addCommand(
+      "expect-pref",
+      {2, 2, [](CommandContext& ctx) {
+         const Prefs& p = prefsFor(ctx);
+         const std::string& key = ctx.arg(0);
+         const std::string& want = ctx.arg(1);
+         bool equal;
+         std::string shown;
+         if (auto i = parseScriptInt(want)) {
+           // An absent key reads as 0; one of another type never equals.
+           equal = p.hasKey(key) ? p.getInt(key, 0) == *i && p.getInt(key, 1) == *i : *i == 0;
+           shown = want;
+         } else {
+           equal = p.getString(key) == want && (!p.hasKey(key) || p.getString(key, "x") == want);
+           shown = quoteScriptText(want);
+         }
+         if (!equal) ctx.fail("pref " + quoteScriptText(key) + " = " + shown, describePref(p, key));
+       }});
+}
+
+}  // namespace platform
