@@ -1,5 +1,7 @@
 #include "platform/scenefile/scene_file.h"
 
+#include "platform/reflect/op_args.h"
+
 #include <climits>
 #include <fstream>
 #include <set>
@@ -607,45 +609,24 @@ class Builder {
     } else if (!hasArg) {
       error(path, argKey, "operation '" + opName + "' needs an argument");
       return false;
+    } else if (op->arg == ArgKind::Object) {
+      SceneObject* o = nullptr;
+      if (!readRefObject(*argIt, path, argKey, templateRoot, false, {}, o)) return false;
+      arg = Value(static_cast<Object*>(o));
     } else {
       const json& a = *argIt;
-      switch (op->arg) {
-        case ArgKind::Int:
-          if (!a.is_number_integer()) {
-            error(path, argKey, "expected an integer, " + got(a));
-            return false;
-          }
-          arg = Value(a.get<int>());
-          break;
-        case ArgKind::Float:
-          if (!a.is_number()) {
-            error(path, argKey, "expected a number, " + got(a));
-            return false;
-          }
-          arg = Value(a.get<float>());
-          break;
-        case ArgKind::Bool:
-          if (!a.is_boolean()) {
-            error(path, argKey, "expected true or false, " + got(a));
-            return false;
-          }
-          arg = Value(a.get<bool>());
-          break;
-        case ArgKind::String:
-          if (!a.is_string()) {
-            error(path, argKey, "expected a string, " + got(a));
-            return false;
-          }
-          arg = Value(a.get<std::string>());
-          break;
-        case ArgKind::Object: {
-          SceneObject* o = nullptr;
-          if (!readRefObject(a, path, argKey, templateRoot, false, {}, o)) return false;
-          arg = Value(static_cast<Object*>(o));
-          break;
-        }
-        case ArgKind::None:
-          break;
+      Value given;
+      if (a.is_boolean())
+        given = Value(a.get<bool>());
+      else if (a.is_number_integer())
+        given = Value(a.get<int>());
+      else if (a.is_number())
+        given = Value(a.get<float>());
+      else if (a.is_string())
+        given = Value(a.get<std::string>());
+      if (!opArgFromValue(op->arg, given, arg)) {
+        error(path, argKey, std::string("expected ") + argKindText(op->arg) + ", " + got(a));
+        return false;
       }
     }
     out = Value(ValueList{Value(static_cast<Object*>(target)), Value(typeName), Value(opName),

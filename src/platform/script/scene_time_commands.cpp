@@ -50,25 +50,12 @@ void ScenarioRunner::registerSceneAndTimeCommands() {
                         ResolvedTarget t = ctx.resolveTarget(ctx.arg(0), true);
                         Value arg;
                         const std::string text = ctx.argCount() > 1 ? ctx.arg(1) : "";
-                        switch (t.op->arg) {
-                          case ArgKind::None:
-                            break;
-                          case ArgKind::Int:
-                            arg = Value(*parseScriptInt(text));
-                            break;
-                          case ArgKind::Float:
-                            arg = Value(*parseScriptFloat(text));
-                            break;
-                          case ArgKind::Bool:
-                            arg = Value(*parseScriptBool(text));
-                            break;
-                          case ArgKind::String:
-                            arg = Value(text);
-                            break;
-                          case ArgKind::Object:
-                            arg = Value(static_cast<Object*>(
-                                text == "absent" ? nullptr : &ctx.objectAt(text)));
-                            break;
+                        if (t.op->arg == ArgKind::Object)
+                          arg = Value(static_cast<Object*>(text == "absent" ? nullptr
+                                                                            : &ctx.objectAt(text)));
+                        else {
+                          std::string why;  // the line was checked before the run
+                          opArgFromText(t.op->arg, text, arg, why);
                         }
                         ctx.engine().callOperation(*t.component, t.op->name, arg);
                       },
@@ -83,14 +70,13 @@ void ScenarioRunner::registerSceneAndTimeCommands() {
                         if (op->arg == ArgKind::None)
                           return hasArg ? "'" + t.member + "' takes no argument" : "";
                         if (!hasArg) return "'" + t.member + "' needs an argument";
-                        const std::string& a = c.args[1];
-                        if (op->arg == ArgKind::Int && !parseScriptInt(a))
-                          return "'" + t.member + "' takes an int, got '" + a + "'";
-                        if (op->arg == ArgKind::Float && !parseScriptFloat(a))
-                          return "'" + t.member + "' takes a float, got '" + a + "'";
-                        if (op->arg == ArgKind::Bool && !parseScriptBool(a))
-                          return "'" + t.member + "' takes true or false, got '" + a + "'";
-                        return "";
+                        if (op->arg == ArgKind::Object) return "";
+                        Value arg;
+                        std::string why2;
+                        return opArgFromText(op->arg, c.args[1], arg, why2)
+                                   ? ""
+                                   : "'" + t.member + "' takes " + argKindText(op->arg) +
+                                         ", got '" + c.args[1] + "'";
                       }});
 }
 

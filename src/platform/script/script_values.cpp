@@ -51,32 +51,6 @@ const FieldDesc* primaryOf(const Component& c) {
 
 }  // namespace
 
-std::optional<int> parseScriptInt(std::string_view text) {
-  int v = 0;
-  const char* end = text.data() + text.size();
-  const char* begin = text.data();
-  if (!text.empty() && text.front() == '+') ++begin;
-  auto [p, ec] = std::from_chars(begin, end, v);
-  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
-  return v;
-}
-
-std::optional<float> parseScriptFloat(std::string_view text) {
-  double v = 0;
-  const char* end = text.data() + text.size();
-  const char* begin = text.data();
-  if (!text.empty() && text.front() == '+') ++begin;
-  auto [p, ec] = std::from_chars(begin, end, v);
-  if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
-  return static_cast<float>(v);
-}
-
-std::optional<bool> parseScriptBool(std::string_view text) {
-  if (text == "true") return true;
-  if (text == "false") return false;
-  return std::nullopt;
-}
-
 std::string describeScriptValue(const FieldDesc& f, const Value& actual) {
   switch (f.kind) {
     case FieldKind::Bool:

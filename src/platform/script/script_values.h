@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reflect/op_args.h"
 #include "platform/reflect/type_info.h"
 
 namespace platform {
@@ -18,13 +19,6 @@ std::string pluralOf(long n, const char* word);
 
 /// Tolerance of float comparisons in scenario scripts.
 inline constexpr float kScriptFloatTolerance = 1e-4f;
-
-/// A whole decimal integer ("-12"), or nullopt.
-std::optional<int> parseScriptInt(std::string_view text);
-/// A decimal number ("0.5", "-3", "1e-3"), or nullopt.
-std::optional<float> parseScriptFloat(std::string_view text);
-/// "true" or "false", or nullopt.
-std::optional<bool> parseScriptBool(std::string_view text);
 
 /// How an expected value compared with the actual one.
 enum class ValueMatch { Equal, Differ, BadExpectation };

@@ -124,7 +124,7 @@ TEST(ScenarioRunner, MalformedLinesStopTheScriptBeforeAnythingRuns) {
       {"call AllKinds.nope", "unknown operation 'nope' on AllKinds"},
       {"call AllKinds.bump 3", "'bump' takes no argument"},
       {"call AllKinds.setI", "'setI' needs an argument"},
-      {"call AllKinds.setI x", "'setI' takes an int, got 'x'"},
+      {"call AllKinds.setI x", "'setI' takes an integer, got 'x'"},
       {"set-static AllKinds.nope 1", "unknown static field 'nope' on AllKinds"},
       {"set-static Data:AllKinds.shared 1", "a static field is TYPE.FIELD, without an object"},
       {"expect-active Hidden maybe", "expect-active takes true or false"},
