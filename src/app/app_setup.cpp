@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "app/game_types.h"
 #include "app/test_types.h"
+#include "consent/AGameUtils.h"
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
 #include "platform/assets/assets.h"
@@ -23,7 +25,6 @@
 #include "platform/prefs/prefs_service.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui.h"
-#include "app/game_types.h"
 
 namespace app {
 
@@ -70,6 +71,7 @@ bool installServices(platform::Engine& engine, const AppOptions& options, Servic
   platform::email::installEmailPlugin(engine);
   platform::joystick::installJoysticks(engine);
   if (use == ServiceUse::Validate) return true;
+  game::installPrivacyPassPhrase(engine, options.assetsDir / "config");
 
   // The data directory: the store and the analytics log live there and persist between runs.
   std::error_code ec;

@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsInitial.h"
 #include "analytics/CustomAnalytics.h"
 #include "combat/DamageManager.h"
+#include "consent/AGameUtils.h"
 #include "mission/GameDialogs_QN.h"
 #include "mission/TimeController.h"
 #include "mission/startmission_QN.h"
@@ -47,6 +48,7 @@ void registerGameTypes(platform::TypeRegistry& r) {
   // ads
 
   // consent
+  r.add<AGameUtils>("AGameUtils");
 }
 
 // Every holder of process-wide flags, each with its reset: resetProcessFlags() runs them in
@@ -76,6 +78,7 @@ void registerGameFlags() {
   // ads
 
   // consent
+  registerFlagReset(&AGameUtils::resetFlags);
 }
 
 }  // namespace game
