@@ -1,5 +1,6 @@
 #include "app/game_types.h"
 
+#include "ads/VellumAds.h"
 #include "analytics/AnalyticsInitial.h"
 #include "analytics/CustomAnalytics.h"
 #include "combat/DamageManager.h"
@@ -46,6 +47,7 @@ void registerGameTypes(platform::TypeRegistry& r) {
   // rewards
 
   // ads
+  r.add<VellumAds>("VellumAds");
 
   // consent
   r.add<AGameUtils>("AGameUtils");
@@ -76,6 +78,7 @@ void registerGameFlags() {
   // rewards
 
   // ads
+  registerFlagReset(&VellumAds::resetFlags);
 
   // consent
   registerFlagReset(&AGameUtils::resetFlags);

@@ -210,6 +210,8 @@ TEST(BannerRect, PlacesBannersOnTheScreen) {
 }
 
 TEST_F(AdsSdkTest, InitialiseOnceAndNothingBeforeIt) {
+  sdk_->setUserConsent(true);
+  EXPECT_FALSE(sdk_->userConsent());
   sdk_->showBanner(2);
   sdk_->loadRewardedVideo(0);
   run(3.0);
@@ -224,6 +226,9 @@ TEST_F(AdsSdkTest, InitialiseOnceAndNothingBeforeIt) {
   run(0.5);
   sdk_->showInterstitial(0);  // cached since the first initialise, 1 s ago
   EXPECT_TRUE(sdk_->fullScreen());
+  // The consent itself can change after initialise.
+  sdk_->setUserConsent(false);
+  EXPECT_FALSE(sdk_->userConsent());
 }
 
 TEST_F(AdsSdkTest, InterstitialsShowWhenReadyAndReload) {

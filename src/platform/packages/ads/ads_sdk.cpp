@@ -129,6 +129,11 @@ void AdsSdk::initialize(bool userConsent) {
       startLoad(states_[i].interstitial, c->loadDelay);
 }
 
+void AdsSdk::setUserConsent(bool userConsent) {
+  if (!ready("setUserConsent")) return;
+  userConsent_ = userConsent;
+}
+
 void AdsSdk::loadRewardedVideo(int index) {
   const PlacementConfig& p = placement(index, "loadRewardedVideo");
   if (!ready("loadRewardedVideo")) return;

@@ -105,6 +105,9 @@ class AdsSdk : public Service {
   // --- Operations the game calls ---------------------------------------------
   /// Starts the SDK; later calls are ignored.
   void initialize(bool userConsent);
+  /// Changes the user-consent flag after initialise (the player gave or withdrew consent);
+  /// before initialise it is ignored like the other operations.
+  void setUserConsent(bool userConsent);
   /// Starts fetching a rewarded video for `placement`; no result. Ignored while
   /// one is loading or ready.
   void loadRewardedVideo(int placement);
@@ -147,7 +150,7 @@ class AdsSdk : public Service {
 
   // --- State ------------------------------------------------------------------
   bool initialized() const { return initialized_; }
-  /// The consent flag given at initialise.
+  /// The consent flag given at initialise or changed since.
   bool userConsent() const { return userConsent_; }
   /// The banner on screen, if any (a banner still loading is not on screen).
   const std::optional<BannerView>& banner() const { return banner_; }
