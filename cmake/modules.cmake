@@ -1,8 +1,23 @@
+# The include root of the engine layer: a folder holding only a link to src/platform, so
+# that engine code (and everything that links only engine libraries) can include
+# "platform/..." and nothing of the game.
+set(ROBOCITY_ENGINE_INCLUDE ${PROJECT_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${ROBOCITY_ENGINE_INCLUDE})
+if(NOT EXISTS ${ROBOCITY_ENGINE_INCLUDE}/platform)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/platform ${ROBOCITY_ENGINE_INCLUDE}/platform SYMBOLIC)
+endif()
+
 # One static library per module of src/: every .cpp under the module's folders.
 # Folders are globbed so adding a file needs no edit here; a module without any
 # source yet is an interface library, so the modules that name it still build.
+# ENGINE modules export only the engine's include root; the others export src/.
 function(robocity_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(M "ENGINE" "" "DIRS;DEPS" ${ARGN})
+  if(M_ENGINE)
+    set(root ${ROBOCITY_ENGINE_INCLUDE})
+  else()
+    set(root ${PROJECT_SOURCE_DIR}/src)
+  endif()
   set(sources)
   foreach(dir IN LISTS M_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
@@ -10,11 +25,11 @@ function(robocity_module name)
   endforeach()
   if(sources)
     add_library(rc_${name} STATIC ${sources})
-    target_include_directories(rc_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(rc_${name} PUBLIC ${root})
     target_link_libraries(rc_${name} PUBLIC ${M_DEPS})
   else()
     add_library(rc_${name} INTERFACE)
-    target_include_directories(rc_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(rc_${name} INTERFACE ${root})
     target_link_libraries(rc_${name} INTERFACE ${M_DEPS})
   endif()
 endfunction()

@@ -1,7 +1,5 @@
 #include "platform/scenefile/scene_file.h"
 
-#include "platform/reflect/op_args.h"
-
 #include <climits>
 #include <fstream>
 #include <set>
@@ -9,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/reflect/op_args.h"
 #include "platform/scene/engine.h"
 
 namespace platform {

@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Reruns every scene generator (tools/gen_*.py) into a scratch folder and exits 1 when a
+committed scene in assets/scenes differs from what its generator writes now, or when a
+generator fails. Scenes are data: the generator is their source, the JSON its output."""
+import filecmp
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def main():
+    failures = []
+    generators = sorted(glob.glob(os.path.join(ROOT, "tools", "gen_*.py")))
+    for gen in generators:
+        with tempfile.TemporaryDirectory() as out:
+            env = dict(os.environ, ROBOCITY_SCENES_OUT=out)
+            r = subprocess.run([sys.executable, gen], env=env, capture_output=True, text=True)
+            name = os.path.basename(gen)
+            if r.returncode != 0:
+                failures.append(f"{name} failed: {r.stderr.strip()[-2000:]}")
+                continue
+            written = sorted(glob.glob(os.path.join(out, "*.json")))
+            if not written:
+                failures.append(f"{name} wrote no scene into $ROBOCITY_SCENES_OUT "
+                                "(write it with scenegen.write_scene)")
+            for path in written:
+                scene = os.path.basename(path)
+                committed = os.path.join(ROOT, "assets", "scenes", scene)
+                if not os.path.exists(committed):
+                    failures.append(f"{name} writes {scene}, which is not committed")
+                elif not filecmp.cmp(path, committed, shallow=False):
+                    failures.append(f"assets/scenes/{scene} differs from what {name} writes: "
+                                    f"run python3 tools/{name} and commit its output")
+            print(f"{name}: {len(written)} scene(s) checked")
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
