@@ -33,10 +33,7 @@ void BikeController::onPhysicsStep() {
   throttle = std::clamp(throttle, -1.0f, 1.0f);
   steering = std::clamp(steering, -1.0f, 1.0f);
 
-  const vehicle::DriveTuning tuning{maxSpeed,          maxReverseSpeed,   acceleration,
-                                    brakeDeceleration, coastDeceleration, turnRate,
-                                    fullTurnSpeed};
-  const float v = vehicle::driveStep(*this, currentSpeed, throttle, steering, tuning, dt);
+  const float v = vehicle::driveStep(*this, currentSpeed, throttle, steering, *this, dt);
   currentSpeed = v;
 
   if (SceneObject* model = leanModel.get()) {
@@ -47,18 +44,12 @@ void BikeController::onPhysicsStep() {
 }
 
 void BikeController::describe(TypeInfo<BikeController>& t) {
+  vehicle::DriveTuning::describeTuning(t);
   t.field("accelerateButton", &BikeController::accelerateButton)
       .field("brakeButton", &BikeController::brakeButton)
       .field("leftButton", &BikeController::leftButton)
       .field("rightButton", &BikeController::rightButton)
       .field("useKeys", &BikeController::useKeys)
-      .field("maxSpeed", &BikeController::maxSpeed)
-      .field("maxReverseSpeed", &BikeController::maxReverseSpeed)
-      .field("acceleration", &BikeController::acceleration)
-      .field("brakeDeceleration", &BikeController::brakeDeceleration)
-      .field("coastDeceleration", &BikeController::coastDeceleration)
-      .field("turnRate", &BikeController::turnRate)
-      .field("fullTurnSpeed", &BikeController::fullTurnSpeed)
       .field("leanModel", &BikeController::leanModel)
       .field("maxLean", &BikeController::maxLean)
       .field("currentSpeed", &BikeController::currentSpeed);

@@ -16,8 +16,18 @@ namespace platform::bike {
 /// the vertical part); without one it moves the object itself; a kinematic body
 /// is left where other code holds it. Disabling the component leaves the bike to
 /// whatever else moves it (flight), at its last speed reading.
-class BikeController : public Component {
+class BikeController : public Component, public vehicle::DriveTuning {
  public:
+  /// A bike is faster, lighter and turns more sharply than a car.
+  BikeController()
+      : vehicle::DriveTuning{.maxSpeed = 30.0f,
+                             .maxReverseSpeed = 5.0f,
+                             .acceleration = 12.0f,
+                             .brakeDeceleration = 24.0f,
+                             .coastDeceleration = 2.0f,
+                             .turnRate = 100.0f,
+                             .fullTurnSpeed = 4.0f} {}
+
   /// Held to speed up (pointer down until pointer up, as all riding buttons).
   Ref<Button> accelerateButton;
   /// Held to brake, then to reverse.
@@ -29,20 +39,6 @@ class BikeController : public Component {
   /// Arrow keys and WASD ride too.
   bool useKeys = true;
 
-  /// Top forward speed, units per second.
-  float maxSpeed = 30.0f;
-  /// Top reverse speed, units per second.
-  float maxReverseSpeed = 5.0f;
-  /// Units per second squared at full throttle.
-  float acceleration = 12.0f;
-  /// Units per second squared while braking.
-  float brakeDeceleration = 24.0f;
-  /// Units per second squared with no throttle.
-  float coastDeceleration = 2.0f;
-  /// Degrees per second at full steering.
-  float turnRate = 100.0f;
-  /// Units per second from which steering reaches its full rate.
-  float fullTurnSpeed = 4.0f;
   /// The bike's model, rolled about its local forward axis into turns; may be unset.
   Ref<SceneObject> leanModel;
   /// Degrees of lean at full steering and full turning speed.

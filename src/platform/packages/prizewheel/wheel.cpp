@@ -11,7 +11,6 @@ namespace {
 
 // Frame times are floats summed in double: the stop lands in the frame its
 // time is reached, not one frame late.
-constexpr double kTimeSlack = 1e-6;
 // Stops keep this share of a segment's width away from both of its borders.
 constexpr float kBorderMargin = 0.15f;
 

@@ -15,7 +15,6 @@ constexpr std::uint8_t kAll = kX | kY | kZ;
 
 // Frame times are floats summed in double: allow for their rounding so a move
 // lands in the frame its time is reached, not one frame late.
-constexpr double kTimeSlack = 1e-6;
 
 }  // namespace
 

@@ -28,9 +28,7 @@ void CarController::onPhysicsStep() {
     steering_ = std::clamp(steering_, -1.0f, 1.0f);
   }
 
-  const DriveTuning tuning{maxSpeed,          maxReverseSpeed, acceleration, brakeDeceleration,
-                           coastDeceleration, turnRate,        fullTurnSpeed};
-  currentSpeed = driveStep(*this, currentSpeed, throttle_, steering_, tuning, dt);
+  currentSpeed = driveStep(*this, currentSpeed, throttle_, steering_, *this, dt);
 }
 
 void CarController::onDisabled() {
@@ -39,16 +37,10 @@ void CarController::onDisabled() {
 }
 
 void CarController::describe(TypeInfo<CarController>& t) {
+  DriveTuning::describeTuning(t);
   t.field("canDrive", &CarController::canDrive)
       .field("controls", &CarController::controls)
       .field("useKeys", &CarController::useKeys)
-      .field("maxSpeed", &CarController::maxSpeed)
-      .field("maxReverseSpeed", &CarController::maxReverseSpeed)
-      .field("acceleration", &CarController::acceleration)
-      .field("brakeDeceleration", &CarController::brakeDeceleration)
-      .field("coastDeceleration", &CarController::coastDeceleration)
-      .field("turnRate", &CarController::turnRate)
-      .field("fullTurnSpeed", &CarController::fullTurnSpeed)
       .field("currentSpeed", &CarController::currentSpeed)
       .op("setCanDrive", &CarController::setCanDrive);
 }

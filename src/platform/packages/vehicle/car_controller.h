@@ -2,6 +2,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/packages/vehicle/car_controls.h"
+#include "platform/packages/vehicle/drive_model.h"
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 
@@ -15,8 +16,9 @@ namespace platform::vehicle {
 /// without one it moves the object itself; a kinematic body is left where other
 /// code holds it. Disabling the component leaves the car to whatever else moves
 /// it (flight).
-class CarController : public Component {
+class CarController : public Component, public DriveTuning {
  public:
+  // The drive tuning fields (DriveTuning) keep their defaults.
   /// The player may drive: without it the inputs are ignored and the car rolls
   /// to a stop.
   bool canDrive = true;
@@ -24,21 +26,6 @@ class CarController : public Component {
   Ref<CarControls> controls;
   /// Arrow keys and WASD drive too.
   bool useKeys = true;
-
-  /// Top forward speed, units per second.
-  float maxSpeed = 25.0f;
-  /// Top reverse speed, units per second.
-  float maxReverseSpeed = 8.0f;
-  /// Units per second squared at full throttle.
-  float acceleration = 10.0f;
-  /// Units per second squared while braking.
-  float brakeDeceleration = 20.0f;
-  /// Units per second squared with no throttle.
-  float coastDeceleration = 2.0f;
-  /// Degrees per second at full steering.
-  float turnRate = 80.0f;
-  /// Units per second from which steering reaches its full rate.
-  float fullTurnSpeed = 5.0f;
 
   /// Forward speed, units per second (negative when reversing); updated every
   /// physics step.

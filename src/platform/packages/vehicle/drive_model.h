@@ -15,7 +15,9 @@
 // turning per physics step, key input, and the trailing camera.
 namespace platform::vehicle {
 
-/// How a ground vehicle speeds up, slows down and turns.
+/// How a ground vehicle speeds up, slows down and turns. The car and the bike
+/// controllers are DriveTunings with their own defaults, so these fields are
+/// described once (describeTuning) and read the same way by both.
 struct DriveTuning {
   /// Top forward speed, units per second.
   float maxSpeed = 25.0f;
@@ -32,6 +34,19 @@ struct DriveTuning {
   /// Units per second from which steering turns at the full rate; slower
   /// vehicles turn proportionally less, a standing one not at all.
   float fullTurnSpeed = 5.0f;
+
+  /// Registers the tuning fields, by these names, on a controller type T that
+  /// derives from DriveTuning.
+  template <class T>
+  static void describeTuning(TypeInfo<T>& t) {
+    t.field("maxSpeed", static_cast<float T::*>(&DriveTuning::maxSpeed))
+        .field("maxReverseSpeed", static_cast<float T::*>(&DriveTuning::maxReverseSpeed))
+        .field("acceleration", static_cast<float T::*>(&DriveTuning::acceleration))
+        .field("brakeDeceleration", static_cast<float T::*>(&DriveTuning::brakeDeceleration))
+        .field("coastDeceleration", static_cast<float T::*>(&DriveTuning::coastDeceleration))
+        .field("turnRate", static_cast<float T::*>(&DriveTuning::turnRate))
+        .field("fullTurnSpeed", static_cast<float T::*>(&DriveTuning::fullTurnSpeed));
+  }
 };
 
 /// Forward speed (signed, units per second) after `dt` seconds with `throttle`

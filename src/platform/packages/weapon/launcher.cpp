@@ -10,7 +10,6 @@ namespace platform::weapon {
 
 namespace {
 // Float time sums drift: a shot due "now" must not miss its frame by 1e-7 s.
-constexpr double kTimeSlack = 1e-6;
 // A mistyped volley size must not flood the scene with copies.
 constexpr int kMaxVolley = 64;
 }  // namespace
