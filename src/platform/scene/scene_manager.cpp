@@ -17,10 +17,24 @@ std::string SceneManager::nameAt(int index) const {
   return buildList_[static_cast<std::size_t>(index)];
 }
 
+bool SceneManager::inBuildList(std::string_view name) const {
+  if (buildIndexOf(name) >= 0) return true;
+  notInBuildList("Scene '" + std::string(name) + "'");
+  return false;
+}
+
+bool SceneManager::inBuildList(int buildIndex) const {
+  if (!nameAt(buildIndex).empty()) return true;
+  notInBuildList("Scene with build index " + std::to_string(buildIndex));
+  return false;
+}
+
+void SceneManager::notInBuildList(const std::string& scene) const {
+  engine_.log().error(scene + " couldn't be loaded because it is not in the build list");
+}
+
 bool SceneManager::loadScene(std::string_view name) {
-  if (buildIndexOf(name) < 0) {
-    engine_.log().error("Scene '" + std::string(name) +
-                        "' couldn't be loaded because it is not in the build list");
+  if (!inBuildList(name)) {
     return false;
   }
   pendingSync_ = std::string(name);
@@ -30,18 +44,14 @@ bool SceneManager::loadScene(std::string_view name) {
 
 bool SceneManager::loadScene(int buildIndex) {
   const std::string name = nameAt(buildIndex);
-  if (name.empty()) {
-    engine_.log().error("Scene with build index " + std::to_string(buildIndex) +
-                        " couldn't be loaded because it is not in the build list");
+  if (!inBuildList(buildIndex)) {
     return false;
   }
   return loadScene(name);
 }
 
 std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
-  if (buildIndexOf(name) < 0) {
-    engine_.log().error("Scene '" + std::string(name) +
-                        "' couldn't be loaded because it is not in the build list");
+  if (!inBuildList(name)) {
     return nullptr;
   }
   auto op = std::make_shared<SceneLoad>();
@@ -52,9 +62,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
 
 std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
   const std::string name = nameAt(buildIndex);
-  if (name.empty()) {
-    engine_.log().error("Scene with build index " + std::to_string(buildIndex) +
-                        " couldn't be loaded because it is not in the build list");
+  if (!inBuildList(buildIndex)) {
     return nullptr;
   }
   return loadSceneAsync(name);
@@ -87,9 +95,7 @@ void SceneManager::activate(const std::string& name, BuiltScene& scene) {
 }
 
 bool SceneManager::loadSceneNow(std::string_view name) {
-  if (buildIndexOf(name) < 0) {
-    engine_.log().error("Scene '" + std::string(name) +
-                        "' couldn't be loaded because it is not in the build list");
+  if (!inBuildList(name)) {
     return false;
   }
   BuiltScene scene;

@@ -90,6 +90,11 @@ class SceneManager {
   void endOfFrame();
 
  private:
+  /// True when the scene is in the build list; otherwise logs the load error that names
+  /// it ("Scene 'X' couldn't be loaded because it is not in the build list").
+  bool inBuildList(std::string_view name) const;
+  bool inBuildList(int buildIndex) const;
+  void notInBuildList(const std::string& scene) const;
   bool build(const std::string& name, BuiltScene& out);
   void activate(const std::string& name, BuiltScene& scene);
 
