@@ -182,9 +182,12 @@ class ScenarioRunner {
   friend class CommandContext;
   // The built-in commands, one group a file.
   void registerSceneAndTimeCommands();  // scene_time_commands.cpp
-  void registerValueCommands();         // value_commands.cpp
-  void registerLogAndEventCommands();   // log_commands.cpp
-  void registerInputCommands();         // input_commands.cpp
+  void registerValueCommands();         // value_commands.cpp, with the three below
+  void registerFieldCommands();
+  void registerSeenCommands();
+  void registerPrefCommands();
+  void registerLogAndEventCommands();  // log_commands.cpp
+  void registerInputCommands();        // input_commands.cpp
   std::size_t playRecordCount() const;
   std::string checkTarget(std::string_view text, bool operation, bool isStatic) const;
 

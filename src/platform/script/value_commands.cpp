@@ -40,6 +40,13 @@ std::size_t ScenarioRunner::playRecordCount() const {
 }
 
 void ScenarioRunner::registerValueCommands() {
+  registerFieldCommands();
+  registerSeenCommands();
+  registerPrefCommands();
+}
+
+// set-static, expect-static, expect: fields and process-wide statics by TYPE.FIELD.
+void ScenarioRunner::registerFieldCommands() {
   auto targetCheck = [this](std::size_t argIndex, bool operation, bool isStatic) {
     return [this, argIndex, operation, isStatic](const ScriptCommand& c) {
       return checkTarget(c.args[argIndex], operation, isStatic);
@@ -111,7 +118,10 @@ void ScenarioRunner::registerValueCommands() {
                           expectValue(ctx, t, t.spec.text());
                         },
                         targetCheck(0, false, false)});
+}
 
+// What the player sees and hears: objects, the scene, the time scale, labels, sounds.
+void ScenarioRunner::registerSeenCommands() {
   addCommand("expect-active",
              {2, 2,
               [](CommandContext& ctx) {
@@ -195,7 +205,10 @@ void ScenarioRunner::registerValueCommands() {
          auto n = parseScriptInt(c.args[1]);
          return n && *n >= 0 ? "" : "expect-plays takes a count of 0 or more";
        }});
+}
 
+// The preference store.
+void ScenarioRunner::registerPrefCommands() {
   addCommand("set-pref", {2, 2, [](CommandContext& ctx) {
                             Prefs& p = prefsFor(ctx);
                             if (auto i = parseScriptInt(ctx.arg(1)))
