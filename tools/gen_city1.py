@@ -4,13 +4,21 @@
 The scene is generated because its ten missions, their routes and the rig's
 arrays are long and regular. Run it from the repository root after a change and
 commit its output:  python3 tools/gen_city1.py
+
+The benchmarks generate larger cities from the same code: --cars N gives the
+first mission N path-following enemy cars (each circling one block) and
+--blocks M lays out M blocks on the smallest square grid that holds them;
+without them the shipped scene is written.
 """
+import argparse
 import math
 
 from scenegen import bind, button, comp, label, obj, ref, rect, ui, write_scene
 
 BLOCK = 40.0      # distance between street centres
 BLOCKS = 5        # blocks per side
+BLOCK_COUNT = BLOCKS * BLOCKS
+FIRST_MISSION_CARS = None  # --cars: the first mission's enemy cars, circling blocks
 STREET_HALF = 6.0
 
 
@@ -37,14 +45,14 @@ def street_point(i, j):
 
 def city():
     blocks = []
-    for i in range(BLOCKS):
-        for j in range(BLOCKS):
-            x0, _, z0 = street_point(i, j)
-            cx, cz = x0 + BLOCK / 2.0, z0 + BLOCK / 2.0
-            height = 12.0 + ((i * 7 + j * 13) % 5) * 8.0
-            size = BLOCK - 2 * STREET_HALF
-            blocks.append(obj(f"Block_{i}_{j}", position=(cx, height / 2.0, cz),
-                              components=[comp("BoxCollider", size=[size, height, size])]))
+    for n in range(BLOCK_COUNT):
+        i, j = divmod(n, BLOCKS)
+        x0, _, z0 = street_point(i, j)
+        cx, cz = x0 + BLOCK / 2.0, z0 + BLOCK / 2.0
+        height = 12.0 + ((i * 7 + j * 13) % 5) * 8.0
+        size = BLOCK - 2 * STREET_HALF
+        blocks.append(obj(f"Block_{i}_{j}", position=(cx, height / 2.0, cz),
+                          components=[comp("BoxCollider", size=[size, height, size])]))
     ground = obj("Ground", position=(0, -0.5, 0),
                  components=[comp("BoxCollider", size=[BLOCK * BLOCKS + 80, 1, BLOCK * BLOCKS + 80])])
     return obj("City", children=[ground] + blocks)
@@ -138,15 +146,38 @@ def start_poses():
     return obj("RobotPositions", children=poses)
 
 
-def enemy_car(name, route_name, offset, tag="TrafficCar", hp=100):
-    return obj(name, tag=tag, position=street_point(*dict(ROUTES)[route_name][0]),
+def block_loops():
+    """With --cars: the loops the first mission's cars circle, one per block and
+    starting corner, and each car's (route, position). A car starts on the edge
+    that leads to its route's first corner, spread along it, so none overlap."""
+    if FIRST_MISSION_CARS is None:
+        return [], []
+    loops = min(FIRST_MISSION_CARS, BLOCK_COUNT)
+    per_edge = math.ceil(math.ceil(FIRST_MISSION_CARS / loops) / 4)
+    routes, cars = {}, []
+    for c in range(FIRST_MISSION_CARS):
+        n, slot = c % loops, c // loops
+        i, j = divmod(n, BLOCKS)
+        corners = [(i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1)]
+        r = slot % 4
+        name = f"Loop{n}_{r}"
+        routes[name] = corners[r:] + corners[:r]
+        a, b = street_point(*corners[r - 1]), street_point(*corners[r])
+        f = (slot // 4 + 0.5) / per_edge
+        cars.append((name, tuple(a[k] + (b[k] - a[k]) * f for k in range(3))))
+    return list(routes.items()), cars
+
+
+def enemy_car(name, route_name, offset, tag="TrafficCar", hp=100, position=None):
+    return obj(name, tag=tag,
+               position=position or street_point(*dict(ROUTES)[route_name][0]),
                components=[
                    comp("DamageManager", HP=hp, HitSound=["hit1", "hit2"],
                         Effect={"template": "Explosion"}),
                    comp("Rigidbody", mass=1000.0, isKinematic=True),
                    comp("BoxCollider", size=[2.0, 1.5, 4.2], center=[0, 0.75, 0]),
                    comp("PathFollower", path=ref(f"Routes/{route_name}"), speed=8.0 + offset,
-                        mode="Loop", orientToPath=True, snapToStart=True),
+                        mode="Loop", orientToPath=True, snapToStart=position is None),
                    comp("MapMarker"),
                ])
 
@@ -171,6 +202,9 @@ def levels():
         for c in range(TOTAL_ENEMY[k]):
             rn = route_names[(k + c) % len(route_names)]
             cars.append(enemy_car(f"EnemyCar{c + 1}", rn, c * 1.5))
+        if k == 0 and FIRST_MISSION_CARS is not None:
+            cars = [enemy_car(f"EnemyCar{c + 1}", rn, (c % 5) * 1.5, position=pos)
+                    for c, (rn, pos) in enumerate(block_loops()[1])]
         if k >= 4:
             x, _, z = street_point(k % BLOCKS, (k * 3) % BLOCKS)
             cars.append(enemy_turret("Turret", (x + 3, 0, z + 3)))
@@ -313,7 +347,7 @@ def scene():
         ],
         "objects": [
             city(),
-            obj("Routes", children=[route(n, c) for n, c in ROUTES]),
+            obj("Routes", children=[route(n, c) for n, c in ROUTES + block_loops()[0]]),
             start_poses(),
             rig(),
             levels(),
@@ -326,6 +360,20 @@ def scene():
 
 
 def main():
+    global BLOCKS, BLOCK_COUNT, FIRST_MISSION_CARS
+    parser = argparse.ArgumentParser(description="Writes The City 1.json.")
+    parser.add_argument("--cars", type=int, help="enemy cars of the first mission")
+    parser.add_argument("--blocks", type=int, help="number of city blocks")
+    args = parser.parse_args()
+    if args.cars is not None:
+        if args.cars < 1:
+            parser.error("--cars must be at least 1")
+        FIRST_MISSION_CARS = args.cars
+    if args.blocks is not None:
+        if args.blocks < 1:
+            parser.error("--blocks must be at least 1")
+        BLOCK_COUNT = args.blocks
+        BLOCKS = math.ceil(math.sqrt(args.blocks))
     print("wrote", write_scene("The City 1", scene()))
 
 
