@@ -11,6 +11,11 @@
 #include "platform/reflect/type_info.h"
 #include "player/RoboTransformControler_RX31.h"
 #include "player/SmoothFollow.h"
+#include "rewards/Coins_manager.h"
+#include "rewards/FortuneWheelManager.h"
+#include "rewards/MiniGamesAds.h"
+#include "rewards/PlayerPrefManager.h"
+#include "rewards/TryManager.h"
 #include "state/GlobalScripts.h"
 #include "state/ProcessFlags.h"
 
@@ -45,6 +50,11 @@ void registerGameTypes(platform::TypeRegistry& r) {
   // menus
 
   // rewards
+  r.add<Coins_manager>("Coins_manager");
+  r.add<FortuneWheelManager>("FortuneWheelManager");
+  r.add<PlayerPrefManager>("PlayerPrefManager");
+  r.add<TryManager>("TryManager");
+  r.add<MiniGamesAds>("MiniGamesAds");
 
   // ads
   r.add<VellumAds>("VellumAds");
@@ -76,6 +86,8 @@ void registerGameFlags() {
   // menus
 
   // rewards
+  registerFlagReset(&Coins_manager::resetFlags);
+  registerFlagReset(&PlayerPrefManager::resetFlags);
 
   // ads
   registerFlagReset(&VellumAds::resetFlags);
