@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "ads/VellumAds.h"
 #include "platform/packages/ads/ads_sdk.h"
 #include "platform/scene/engine.h"
 
@@ -31,7 +32,7 @@ auto withSdk(platform::Engine& engine, const char* what, Call&& call)
 }  // namespace
 
 void showInterstitialAdvert(platform::Engine& engine) {
-  engine.log().info("Rewards: no advert facade in this build, interstitial skipped");
+  if (VellumAds* ads = VellumAds::InstanceFor(engine, "MiniGamesAds")) ads->ShowInterstitial();
 }
 
 void loadRewardedAdvert(platform::Engine& engine, int placement) {
