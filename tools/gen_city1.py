@@ -13,7 +13,7 @@ without them the shipped scene is written.
 import argparse
 import math
 
-from scenegen import bind, button, comp, label, obj, ref, rect, ui, write_scene
+from scenegen import bind, button, comp, cpp_default, label, obj, ref, rect, ui, write_scene
 
 BLOCK = 40.0      # distance between street centres
 BLOCKS = 5        # blocks per side
@@ -191,7 +191,8 @@ def enemy_turret(name, pos, hp=150):
                ])
 
 
-TOTAL_ENEMY = [3, 4, 4, 5, 5, 5, 5, 5, 5, 5]
+# Each mission places as many path-following cars as the rig asks the player to destroy.
+TOTAL_ENEMY = cpp_default("player/RoboTransformControler_RX31.h", "totalEnemy")
 
 
 def levels():
