@@ -42,7 +42,12 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--test-types") {
+#ifdef ROBOCITY_TEST_TYPES
       o.testTypes = true;
+#else
+      error = "--test-types: the shipped build has no test types (robocity_e2e has them)";
+      return false;
+#endif
     } else if (a == "--script") {
       if (!value(v)) return false;
       o.script = v;
@@ -128,7 +133,7 @@ Options:
   --dt SECONDS          unscaled seconds per headless frame (default: 1/60)
   --platform NAME       run as android or desktop (default: desktop)
   --test-types          also register the component types of the end-to-end
-                        test fixtures
+                        test fixtures (only in robocity_e2e, the test host)
   -h, --help            this text
 
 validate-scenes loads every scene of <assets>/scenes/build.json, prints every

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "app/game_types.h"
-#include "app/test_types.h"
+#ifdef ROBOCITY_TEST_TYPES
+#include "test_types.h"  // tests/e2e: only the end-to-end host has them
+#endif
 #include "consent/AGameUtils.h"
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
@@ -54,7 +56,11 @@ void registerTypes(platform::TypeRegistry& types, const AppOptions& options) {
   game::registerGameFlags();
   // ========================================================================================
 
+#ifdef ROBOCITY_TEST_TYPES
   if (options.testTypes) registerTestTypes(types);
+#else
+  (void)options;  // the shipped build has no test types
+#endif
 }
 
 bool installServices(platform::Engine& engine, const AppOptions& options, ServiceUse use,

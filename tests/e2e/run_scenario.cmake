@@ -12,7 +12,14 @@
 #   # e2e-then: FILE       then run FILE (relative to the script) on the same data directory
 # The data directory is emptied first, so every test starts from a fresh store.
 
+# -DTEST_TYPES=1 (with the test host robocity_e2e) registers the fixture scenes' types.
+
 cmake_minimum_required(VERSION 3.25)
+
+set(test_types)
+if(TEST_TYPES)
+  set(test_types --test-types)
+endif()
 
 function(check_output label rc out err expect_exit stdout_has stdout_lacks stderr_has)
   if(NOT "${rc}" STREQUAL "${expect_exit}")
@@ -69,7 +76,7 @@ function(run_script script)
   endforeach()
   execute_process(
     COMMAND "${ROBOCITY}" --headless --script "${script}" --data-dir "${DATA_DIR}"
-            --assets "${ASSETS}" --test-types ${extra}
+            --assets "${ASSETS}" ${test_types} ${extra}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   check_output("${script}" "${rc}" "${out}" "${err}" "${expect_exit}" "${stdout_has}"
                "${stdout_lacks}" "${stderr_has}")

@@ -1,4 +1,4 @@
-#include "app/test_types.h"
+#include "test_types.h"
 
 #include <string>
 #include <vector>
