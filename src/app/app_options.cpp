@@ -175,6 +175,15 @@ object). Static fields are TYPE.FIELD of their holder type.
   expect-no-event NAME
   expect-plays TARGET N          the clip in that field played N times since the
                                  previous expect-plays of that field
+  expect-ad banner none|P        the advert banner on screen, by placement
+  expect-ad fullscreen none|KIND [P]
+                                 the full-screen advert (interstitial, video, popup,
+                                 rewarded), optionally its placement
+  expect-ad native|icon N        native or icon adverts on screen
+  expect-ad consent|initialized true|false
+                                 the advert SDK's consent flag, its start
+  ad-close, ad-click             the player closes or clicks the full-screen advert
+  ad-mode working|failing|absent how the advert SDK behaves from now on
   screenshot FILE                desktop only; headless runs skip it
 
 Log lines go to stdout as "I text" or "E text". Exit status: 0 when every command

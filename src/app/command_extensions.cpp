@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/packages/ads/ads_commands.h"
 #include "platform/packages/analytics/analytics_commands.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/reflect/op_args.h"
@@ -24,6 +25,7 @@ std::string checkStick(const platform::ScriptCommand& cmd) {
 
 void registerCommandExtensions(platform::ScenarioRunner& runner, platform::Engine& engine) {
   platform::analytics::registerAnalyticsCommands(runner);
+  platform::ads::registerAdsCommands(runner);
 
   // stick NAME X Y SECONDS: the joystick reports moves at (X, Y) every frame for
   // SECONDS, then a move end.

@@ -1,6 +1,16 @@
 #include "app/game_types.h"
 
+#include "ads/BackToMainMenuAd.h"
+#include "ads/Handling.h"
+#include "ads/LoadingAd.h"
+#include "ads/PanelAds.h"
+#include "ads/PrivacyPolicyAd.h"
+#include "ads/SelectionSceneAds.h"
+#include "ads/ShowSmartBanner.h"
+#include "ads/StoryPanelAd.h"
 #include "ads/VellumAds.h"
+#include "ads/VellumIconAd.h"
+#include "ads/VellumNativeAd.h"
 #include "analytics/AnalyticsInitial.h"
 #include "analytics/CustomAnalytics.h"
 #include "combat/DamageManager.h"
@@ -58,6 +68,16 @@ void registerGameTypes(platform::TypeRegistry& r) {
 
   // ads
   r.add<VellumAds>("VellumAds");
+  r.add<VellumIconAd>("VellumIconAd");
+  r.add<VellumNativeAd>("VellumNativeAd");
+  r.add<StoryPanelAd>("StoryPanelAd");
+  r.add<PanelAds>("PanelAds");
+  r.add<LoadingAd>("LoadingAd");
+  r.add<PrivacyPolicyAd>("PrivacyPolicyAd");
+  r.add<SelectionSceneAds>("SelectionSceneAds");
+  r.add<ShowSmartBanner>("ShowSmartBanner");
+  r.add<BackToMainMenuAd>("BackToMainMenuAd");
+  r.add<Handling>("Handling");
 
   // consent
   r.add<AGameUtils>("AGameUtils");
@@ -91,6 +111,7 @@ void registerGameFlags() {
 
   // ads
   registerFlagReset(&VellumAds::resetFlags);
+  registerFlagReset(&BackToMainMenuAd::resetFlags);
 
   // consent
   registerFlagReset(&AGameUtils::resetFlags);
