@@ -8,6 +8,7 @@
 #include "platform/packages/ads/ads_sdk.h"
 #include "platform/prefs/prefs_service.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/button.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -19,6 +20,43 @@ platform::Ref<VellumAds> VellumAds::_instance;
 namespace {
 
 constexpr std::string_view kCallbackLine = "Native Callabcks ";
+
+// The rewards scene's types sit in a layer above the adverts: they are reached through the
+// type registry by their registered names, as the scenes name them.
+constexpr std::string_view kRewardedVideo = "RewardedVideo";
+
+// The first component of registered type `type` on an active object, or null.
+platform::Component* findByTypeName(platform::Engine& engine, std::string_view type) {
+  platform::Component* found = nullptr;
+  engine.forEachObject([&](platform::SceneObject& o) {
+    found = o.getComponentByName(type);
+    return found == nullptr;
+  });
+  return found;
+}
+
+// The process-wide bool `holder`.`field`; false when either is not registered.
+bool staticFlag(platform::Engine& engine, std::string_view holder, std::string_view field) {
+  const platform::TypeDesc* type = engine.types().find(holder);
+  const platform::FieldDesc* f = type ? type->findStaticField(field) : nullptr;
+  if (!f || f->kind != platform::FieldKind::Bool) return false;
+  const platform::Value v = f->get(nullptr);
+  const bool* on = v.as<bool>();
+  return on && *on;
+}
+
+// Makes the button in component field `field` of `c` interactable; false when there is none.
+bool makeInteractable(platform::Component& c, std::string_view field) {
+  const platform::TypeDesc* type = c.typeDesc();
+  const platform::FieldDesc* f = type ? type->findField(field) : nullptr;
+  if (!f || f->isArray) return false;
+  const platform::Value v = f->get(platform::instanceOf(*type, c));
+  platform::Object* const* target = v.as<platform::Object*>();
+  auto* button = target ? dynamic_cast<platform::Button*>(*target) : nullptr;
+  if (!button) return false;
+  button->interactable = true;
+  return true;
+}
 
 }  // namespace
 
@@ -242,6 +280,18 @@ void VellumAds::onNativeAdFailedToLoad() {
 
 void VellumAds::onRewardedVideoAdCompleted() {
   callback(cb::kRewardedVideoAdCompleted);
+  // Each panel is looked at on its own: with both open, both buttons unlock. The reward itself
+  // is granted by the button.
+  platform::Component* video = findByTypeName(engine(), kRewardedVideo);
+  if (video && staticFlag(engine(), "ExchangeCoins", "IsExchangeCoins") &&
+      makeInteractable(*video, "ExchnageCoinsButton"))
+    engine().log().info(std::string(kCallbackLine) +
+                        "onRewardedVideoAdCompleted ExchnageCoinsButton Active");
+  video = findByTypeName(engine(), kRewardedVideo);
+  if (video && staticFlag(engine(), "GetFreeTurn", "IsGetFreeTurn") &&
+      makeInteractable(*video, "FreeTurnButton"))
+    engine().log().info(std::string(kCallbackLine) +
+                        "onRewardedVideoAdCompleted FreeTurnButton Active");
 }
 
 void VellumAds::describe(platform::TypeInfo<VellumAds>& t) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "game/ads/ads_fixture.h"
+#include "platform/ui/button.h"
 
 using game::VellumAds;
 using platform::ads::FullScreenKind;
@@ -381,4 +382,86 @@ TEST(VellumAds, AChangedConsentReachesTheSdk) {
   f.prefs->setInt("ConsentAd", 1);
   f.ads().UpdateConsent();
   EXPECT_TRUE(f.sdk->userConsent());
+}
+
+namespace {
+
+// Stand-ins with the registered names and members of the rewards scene's video and panel
+// flags, which the completion handler reaches through the type registry.
+struct VideoStandIn : platform::Component {
+  platform::Ref<platform::Button> ExchnageCoinsButton;
+  platform::Ref<platform::Button> FreeTurnButton;
+  static void describe(platform::TypeInfo<VideoStandIn>& t) {
+    t.field("ExchnageCoinsButton", &VideoStandIn::ExchnageCoinsButton)
+        .field("FreeTurnButton", &VideoStandIn::FreeTurnButton);
+  }
+};
+struct PanelFlags {
+  static inline bool IsExchangeCoins = false;
+  static inline bool IsGetFreeTurn = false;
+};
+struct ExchangeFlagHolder {};
+struct FreeTurnFlagHolder {};
+
+}  // namespace
+
+TEST(VellumAds, CompletedVideoUnlocksTheButtonsOfTheOpenPanels) {
+  struct Case {
+    const char* what;
+    bool withVideo, exchangeOpen, freeTurnOpen;
+    Lines extra;
+  };
+  const Case cases[] = {
+      {"no video component: the first line only", false, true, true, {}},
+      {"both panels open: both unlock",
+       true,
+       true,
+       true,
+       {"Native Callabcks onRewardedVideoAdCompleted ExchnageCoinsButton Active",
+        "Native Callabcks onRewardedVideoAdCompleted FreeTurnButton Active"}},
+      {"exchange panel only",
+       true,
+       true,
+       false,
+       {"Native Callabcks onRewardedVideoAdCompleted ExchnageCoinsButton Active"}},
+      {"free-turn panel only",
+       true,
+       false,
+       true,
+       {"Native Callabcks onRewardedVideoAdCompleted FreeTurnButton Active"}},
+      {"no panel open", true, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FacadeTest f;
+    f.types.add<VideoStandIn>("RewardedVideo");
+    f.types.define<ExchangeFlagHolder>("ExchangeCoins")
+        .staticField("IsExchangeCoins", &PanelFlags::IsExchangeCoins);
+    f.types.define<FreeTurnFlagHolder>("GetFreeTurn")
+        .staticField("IsGetFreeTurn", &PanelFlags::IsGetFreeTurn);
+    PanelFlags::IsExchangeCoins = c.exchangeOpen;
+    PanelFlags::IsGetFreeTurn = c.freeTurnOpen;
+    f.load("Consent");
+    platform::SceneObject& rewards = f.engine->createObject("Rewards");
+    auto& exchange = f.engine->createObject("Exchange", &rewards).addComponent<platform::Button>();
+    auto& freeTurn = f.engine->createObject("FreeTurn", &rewards).addComponent<platform::Button>();
+    exchange.interactable = freeTurn.interactable = false;
+    if (c.withVideo) {
+      // Attached through the registry, as a scene file would, so it carries its type name.
+      auto video = f.types.find("RewardedVideo")->create();
+      auto& v = static_cast<VideoStandIn&>(rewards.attach(std::move(video), 0));
+      v.ExchnageCoinsButton = &exchange;
+      v.FreeTurnButton = &freeTurn;
+    }
+
+    const std::size_t from = f.lineCount();
+    f.engine->sendMessage(*f.engine->find("Ads"), "onRewardedVideoAdCompleted");
+    Lines expected{"Native Callabcks onRewardedVideoAdCompleted"};
+    expected.insert(expected.end(), c.extra.begin(), c.extra.end());
+    const auto all = f.logTexts();
+    EXPECT_EQ(Lines(all.begin() + static_cast<std::ptrdiff_t>(from), all.end()), expected);
+    EXPECT_EQ(exchange.interactable, c.withVideo && c.exchangeOpen);
+    EXPECT_EQ(freeTurn.interactable, c.withVideo && c.freeTurnOpen);
+  }
+  PanelFlags::IsExchangeCoins = PanelFlags::IsGetFreeTurn = false;
 }
