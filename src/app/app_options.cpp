@@ -167,6 +167,12 @@ object). Static fields are TYPE.FIELD of their holder type.
                                  image's fill amount; TYPE.enabled: the flag
   expect-text PATH TEXT          text of the label at PATH
   expect-active PATH true|false
+  expect-position PATH X Y Z [TOLERANCE]
+                                 world position of the object at PATH, each
+                                 axis within TOLERANCE (default 0.01)
+  expect-rotation PATH X Y Z [TOLERANCE]
+                                 its world Euler angles in degrees, each
+                                 compared the short way round
   expect-scene NAME
   expect-timescale VALUE
   expect-log TEXT                a log line after the previous match contains TEXT

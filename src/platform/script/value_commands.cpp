@@ -135,6 +135,53 @@ void ScenarioRunner::registerSeenCommands() {
                 return parseScriptBool(c.args[1]) ? "" : "expect-active takes true or false";
               }});
 
+  // expect-position / expect-rotation PATH X Y Z [TOLERANCE]: the world position, or the
+  // world Euler angles in degrees with each angle compared the short way round.
+  auto expectPose = [](bool rotation) {
+    return CommandSpec{
+        4, 5,
+        [rotation](CommandContext& ctx) {
+          SceneObject& o = ctx.objectAt(ctx.arg(0));
+          const Vec3 want{*parseScriptFloat(ctx.arg(1)), *parseScriptFloat(ctx.arg(2)),
+                          *parseScriptFloat(ctx.arg(3))};
+          const float tolerance = ctx.argCount() > 4 ? *parseScriptFloat(ctx.arg(4)) : 0.01f;
+          const Vec3 got = rotation ? o.transform().eulerAngles() : o.transform().position();
+          bool close = true;
+          for (int i = 0; i < 3; ++i) {
+            float d = got[i] - want[i];
+            if (rotation) d = std::remainder(d, 360.0f);
+            close = close && std::fabs(d) <= tolerance;
+          }
+          if (close) return;
+          // Four decimals, and no "-0", so float noise stays out of the message.
+          auto text = [](const Vec3& v) {
+            auto num = [](float f) {
+              const float r = std::round(f * 1e4f) / 1e4f;
+              return r == 0.0f ? 0.0f : r;
+            };
+            std::ostringstream s;
+            s << "(" << num(v.x) << ", " << num(v.y) << ", " << num(v.z) << ")";
+            return s.str();
+          };
+          std::ostringstream tol;
+          tol << tolerance;
+          ctx.fail("'" + ctx.arg(0) + "' " + (rotation ? "turned to " : "at ") + text(want) +
+                       " within " + tol.str(),
+                   text(got));
+        },
+        [rotation](const ScriptCommand& c) -> std::string {
+          const char* name = rotation ? "expect-rotation" : "expect-position";
+          for (std::size_t i = 1; i < c.args.size(); ++i)
+            if (!parseScriptFloat(c.args[i]))
+              return std::string(name) + " takes PATH X Y Z [TOLERANCE], got '" + c.args[i] + "'";
+          if (c.args.size() > 4 && *parseScriptFloat(c.args[4]) < 0)
+            return std::string(name) + " takes a tolerance of 0 or more";
+          return "";
+        }};
+  };
+  addCommand("expect-position", expectPose(false));
+  addCommand("expect-rotation", expectPose(true));
+
   addCommand("expect-scene", {1, 1, [](CommandContext& ctx) {
                                 const std::string& active = ctx.engine().scenes().activeName();
                                 if (active != ctx.arg(0))
