@@ -73,55 +73,98 @@ ROUTES = [
 ]
 
 
-def body(name, active, hp, collider, extra=()):
+def body(name, active, hp, collider, extra=(), children=(), gravity=True):
     comps = [comp("DamageManager", HP=hp, HitSound=["hit1", "hit2"]),
-             comp("Rigidbody", mass=80.0 if name == "robot" else 1200.0, freezeRotation=True),
+             comp("Rigidbody", mass=80.0 if name == "robot" else 1200.0, freezeRotation=True,
+                  useGravity=gravity),
              collider]
     comps.extend(extra)
     return obj(name, tag="Player", active=active, position=(0, 1, 0),
                components=comps,
-               children=[obj("rocketnozzle", position=(0, 1.2, 1.6))])
+               children=[obj("rocketnozzle", position=(0, 1.2, 1.6))] + list(children))
+
+
+# --- The player's bodies, their flight movers, the transformation model -------------
+
+def robot_parts():
+    """Components and children of the robot beyond the damage receiver and physics."""
+    comps = [comp("Animator"), comp("Roboflycontroler"),
+             comp("AudioSource", playOnAwake=False),
+             comp("JoyStickHandler", audio=ref("Player/robot", "AudioSource"),
+                  footstepsound="footstep")]
+    children = [obj("RobotCamTarget", position=(0, 2.5, 0)),
+                obj("RobotParent", children=[obj("Child")])]
+    return comps, children
+
+
+def bike_wheels():
+    tire = comp("Transformback_Tire", bikeScript=ref("Player/bike", "BikeController"))
+    return [obj("FrontWheel", position=(0, 0.35, 0.8), components=[tire]),
+            obj("BackWheel", position=(0, 0.35, -0.8), components=[tire])]
+
+
+def transformation_model():
+    return obj("RobotTransform", active=False,
+               components=[comp("Tranformationplayer")],
+               children=[obj("robot", components=[comp("Animator"),
+                                                  comp("animationchecker", speed=0)])])
+
+
+def transform_button(name, x, caption, target, active=True):
+    return button(name, x, 140, 150, 150, caption,
+                  [bind("Player", "RoboTransformControler_RX31", "start_transformationto_Obj",
+                        target)], anchor=(1, 0), active=active)
+
+
+def flight_button(name, caption, flying, active=True):
+    return button(name, -360, 420, 150, 150, caption,
+                  [bind("Player", "RoboTransformControler_RX31", "onflymode", flying)],
+                  anchor=(1, 0), active=active)
 
 
 def rig():
+    robot_comps, robot_children = robot_parts()
     bodies = [
         body("robot", True, 700, comp("CapsuleCollider", radius=0.6, height=3.0,
-                                      center=[0, 1.5, 0]), [comp("Animator")]),
+                                      center=[0, 1.5, 0]), robot_comps, robot_children),
         body("car", False, 700, comp("BoxCollider", size=[2.0, 1.4, 4.2], center=[0, 0.7, 0]),
              [comp("CarController", canDrive=False, controls=ref("Canvas/TorkCanvas",
-                                                                 "CarControls"))]),
+                                                                 "CarControls")),
+              comp("Carflycontroler")],
+             [obj("TorkParent")]),
         body("bike", False, 500, comp("BoxCollider", size=[0.8, 1.2, 2.2], center=[0, 0.6, 0]),
-             [comp("BikeController", enabled=False)]),
-        body("helicopter", False, 900, comp("BoxCollider", size=[3, 2.5, 8], center=[0, 1.2, 0])),
-        body("plane", False, 900, comp("BoxCollider", size=[10, 2, 9], center=[0, 1, 0])),
+             [comp("BikeController", enabled=False), comp("BikeflyContrloler")], bike_wheels()),
+        # The helicopter and plane hover where a change leaves them; landing gives
+        # them gravity.
+        body("helicopter", False, 900, comp("BoxCollider", size=[3, 2.5, 8], center=[0, 1.2, 0]),
+             [comp("Helicoptercontroler")], gravity=False),
+        body("plane", False, 900, comp("BoxCollider", size=[10, 2, 9], center=[0, 1, 0]),
+             [comp("PlaneControler")], gravity=False),
     ]
     children = bodies + [
-        obj("RobotCamTarget", position=(0, 2.5, -1)),
-        obj("TransformViewTarget", position=(4, 3, 4)),
+        obj("TransformViewTarget", components=[comp("ActiveBodyAnchor", offset=[0, 2, 0])]),
         obj("TorkCamera", active=False,
             components=[comp("CarCamera", target=ref("Player/car"), distance=7.0, height=3.0)]),
-        obj("RobotTransform", active=False),
-        obj("TorkParent"), obj("RobotParent"),
-        obj("Child"),
+        transformation_model(),
         obj("TransformEffect1", active=False), obj("TransformEffect2", active=False),
     ]
     rigc = comp(
         "RoboTransformControler_RX31",
         check=True,
-        Child=ref("Player/Child"),
-        TorkParent=ref("Player/TorkParent"),
-        RobotParent=ref("Player/RobotParent"),
+        Child=ref("Player/robot/RobotParent/Child"),
+        TorkParent=ref("Player/car/TorkParent"),
+        RobotParent=ref("Player/robot/RobotParent"),
         torkCamera=ref("Player/TorkCamera"),
         robotTransform=ref("Player/RobotTransform"),
         UnlockHeliplane_text=ref("Canvas/UnlockHeliplaneText"),
         players=[ref(f"Player/{n}") for n in ("robot", "car", "bike", "helicopter", "plane")],
-        playercams=[ref("Player/RobotCamTarget"), ref("Player/TransformViewTarget")],
+        playercams=[ref("Player/robot/RobotCamTarget"), ref("Player/TransformViewTarget")],
         playercanvas=[ref("Canvas/TorkCanvas"), ref("Canvas/BikeCanvas")],
         transformeffects=[ref("Player/TransformEffect1"), ref("Player/TransformEffect2")],
         flyuibtns=[ref("Canvas/GameControls/TakeOffBt"), ref("Canvas/GameControls/LandBt")],
         levels=[ref(f"Levels/Level{k + 1}") for k in range(10)],
         map=ref("Canvas/MiniMap"),
-        p_joystick=ref("Canvas/GameControls/Joystick"),
+        p_joystick=ref("Canvas/GameControls/playerjoystick"),
         carBt=ref("Canvas/GameControls/CarBt"),
         roboBt=ref("Canvas/GameControls/RoboBt"),
         fireBt=ref("Canvas/GameControls/FireBt"),
@@ -133,7 +176,8 @@ def rig():
         audio=ref("Player", "AudioSource"),
         transformsound="transform",
     )
-    return obj("Player", components=[rigc, comp("AudioSource", playOnAwake=False)],
+    return obj("Player", components=[rigc, comp("AudioSource", playOnAwake=False),
+                                     comp("Takingvalues")],
                children=children)
 
 
@@ -240,30 +284,35 @@ def main_camera():
              buttonPaused=ref("Canvas/PauseButton"),
              zoomSprite=ref("Canvas/ZoomSprite"),
              GameControls=ref("Canvas/GameControls")),
-        comp("SmoothFollow", target=ref("Player/RobotCamTarget"),
+        comp("SmoothFollow", target=ref("Player/robot/RobotCamTarget"),
              truck_camrotation=ref("Player/TorkCamera"),
-             playercam=ref("Player/RobotCamTarget"),
+             playercam=ref("Player/robot/RobotCamTarget"),
              playercam1=ref("Player/TransformViewTarget")),
+        comp("BikeCamera", enabled=False, target=ref("Player/bike")),
     ])
 
 
 def hud_canvas():
     g = "Canvas/GameControls"
     controls = ui("GameControls", 0, 0, 1920, 1080, children=[
-        ui("Joystick", 260, 260, 320, 320, anchor=(0, 0), color=[1, 1, 1, 0.25],
-           components=[comp("Joystick", joystickName="playerjoystick",
+        ui("playerjoystick", 260, 260, 320, 320, anchor=(0, 0), color=[1, 1, 1, 0.25],
+           components=[comp("Joystick",
                             horizontalTarget=ref("Player/robot"), horizontalAction="Turn",
                             horizontalSpeed=120.0,
                             verticalTarget=ref("Player/robot"), verticalAction="MoveLocalForward",
-                            verticalSpeed=8.0)]),
-        button("CarBt", -520, 140, 150, 150, "Car", [], anchor=(1, 0)),
-        button("RoboBt", -520, 140, 150, 150, "Robot", [], anchor=(1, 0), active=False),
+                            verticalSpeed=8.0),
+                       comp("ActiveBodyJoystick")]),
+        transform_button("CarBt", -520, "Car", "car"),
+        transform_button("RoboBt", -520, "Robot", "robot", active=False),
+        transform_button("BikeBt", -680, "Bike", "bike"),
+        transform_button("HeliBt", -840, "Heli", "helicopter"),
+        transform_button("PlaneBt", -1000, "Plane", "plane"),
         button("FireBt", -200, 220, 220, 220, "Fire", [], anchor=(1, 0),
                color=(0.8, 0.2, 0.15, 1)),
         button("FireBtCar", -200, 220, 220, 220, "Fire", [], anchor=(1, 0), active=False,
                color=(0.8, 0.2, 0.15, 1)),
-        button("TakeOffBt", -360, 420, 150, 150, "Fly", [], anchor=(1, 0)),
-        button("LandBt", -360, 420, 150, 150, "Land", [], anchor=(1, 0)),
+        flight_button("TakeOffBt", "Fly", True),
+        flight_button("LandBt", "Land", False),
         ui("HealthBarBack", 300, -60, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
         ui("HealthBar", 300, -60, 400, 28, anchor=(0, 1), color=[0.2, 0.85, 0.25, 1]),
         label("TotalCarsText", -200, -60, 240, 70, "0/0", 44, anchor=(1, 1)),
@@ -339,6 +388,7 @@ def scene():
                 "transform": {"wave": "triangle", "freq": 320, "length": 1.2, "volume": 0.6},
                 "hit1": {"wave": "noise", "freq": 200, "length": 0.15, "volume": 0.6},
                 "hit2": {"wave": "noise", "freq": 300, "length": 0.12, "volume": 0.6},
+                "footstep": {"wave": "noise", "freq": 90, "length": 0.4, "volume": 0.5},
                 "cityloop": {"wave": "noise", "freq": 60, "length": 2.0, "volume": 0.15},
             },
             "sprites": {"panel": {"color": [1, 1, 1, 1]}},

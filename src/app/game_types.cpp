@@ -19,8 +19,20 @@
 #include "mission/TimeController.h"
 #include "mission/startmission_QN.h"
 #include "platform/reflect/type_info.h"
+#include "player/ActiveBodyAnchor.h"
+#include "player/ActiveBodyJoystick.h"
+#include "player/BikeflyContrloler.h"
+#include "player/Carflycontroler.h"
+#include "player/Helicoptercontroler.h"
+#include "player/JoyStickHandler.h"
+#include "player/PlaneControler.h"
 #include "player/RoboTransformControler_RX31.h"
+#include "player/Roboflycontroler.h"
 #include "player/SmoothFollow.h"
+#include "player/Takingvalues.h"
+#include "player/Tranformationplayer.h"
+#include "player/Transformback_Tire.h"
+#include "player/animationchecker.h"
 #include "rewards/Coins_manager.h"
 #include "rewards/FortuneWheelManager.h"
 #include "rewards/MiniGamesAds.h"
@@ -46,6 +58,18 @@ void registerGameTypes(platform::TypeRegistry& r) {
   // player
   r.add<RoboTransformControler_RX31>("RoboTransformControler_RX31");
   r.add<SmoothFollow>("SmoothFollow");
+  r.add<Roboflycontroler>("Roboflycontroler");
+  r.add<Carflycontroler>("Carflycontroler");
+  r.add<BikeflyContrloler>("BikeflyContrloler");
+  r.add<Helicoptercontroler>("Helicoptercontroler");
+  r.add<PlaneControler>("PlaneControler");
+  r.add<JoyStickHandler>("JoyStickHandler");
+  r.add<animationchecker>("animationchecker");
+  r.add<Transformback_Tire>("Transformback_Tire");
+  r.add<Takingvalues>("Takingvalues");
+  r.add<Tranformationplayer>("Tranformationplayer");
+  r.add<ActiveBodyAnchor>("ActiveBodyAnchor");
+  r.add<ActiveBodyJoystick>("ActiveBodyJoystick");
 
   // combat
   r.add<DamageManager>("DamageManager");
@@ -94,6 +118,11 @@ void registerGameFlags() {
 
   // player
   registerFlagReset(&RoboTransformControler_RX31::resetFlags);
+  registerFlagReset(&Roboflycontroler::resetFlags);
+  registerFlagReset(&Carflycontroler::resetFlags);
+  registerFlagReset(&BikeflyContrloler::resetFlags);
+  registerFlagReset(&Helicoptercontroler::resetFlags);
+  registerFlagReset(&PlaneControler::resetFlags);
 
   // combat
 

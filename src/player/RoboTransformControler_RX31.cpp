@@ -137,6 +137,8 @@ void RoboTransformControler_RX31::describe(platform::TypeInfo<RoboTransformContr
       .op("settext", &R::settext)
       .op("getcurrent_objplayer", &R::getcurrent_objplayer)
       .op("offplayertorkcanvas", &R::offplayertorkcanvas);
+  describeFlight(t);
+  describeTransform(t);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -7,6 +8,7 @@
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/sequence.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -75,8 +77,47 @@ class RoboTransformControler_RX31 : public platform::Component {
   // The body at `index` of `players`, or null.
   platform::SceneObject* player(std::size_t index) const;
 
+  // Flight: take-off and landing, the end of the climb, forward flight
+  // (RoboTransformControler_RX31_Flight.cpp).
+  void onflymode(bool flybool);
+  void off_alltranslate();
+  void off_playeruptranslate();
+  void off_playertranslate();
+  void curr_P_flysetting();
+  void curr_P_nonflysetting();
+
+  // Changes of body (RoboTransformControler_RX31_Transform.cpp).
+  void start_transformationto_Obj(const std::string& setobj);
+  void transform_robotoobj(const std::string& setobj);
+  void transform_objto_obj(const std::string& setobj);
+  platform::Sequence starttransformation(std::string setobj);
+  platform::Sequence starttransformation2(std::string setobj);
+  void playtransformsound();
+  void off_heliplanetext();
+  void start_transformto_Robo();
+  // True from the start of a change until its new body stands ready.
+  bool changing() const { return changing_; }
+
   static void resetFlags();
   static void describe(platform::TypeInfo<RoboTransformControler_RX31>& t);
+
+ private:
+  // Marks a change as running for as long as its sequence lives, so a sequence
+  // that ends early (its object deactivated) cannot leave the rig locked.
+  struct ChangeGuard {
+    explicit ChangeGuard(RoboTransformControler_RX31& rig);
+    ~ChangeGuard();
+    ChangeGuard(const ChangeGuard&) = delete;
+    ChangeGuard& operator=(const ChangeGuard&) = delete;
+    platform::Ref<RoboTransformControler_RX31> rig;
+  };
+
+  // False (with a log line) when a change into `setobj` may not begin now.
+  bool mayBeginChange(const std::string& setobj);
+  static void describeFlight(platform::TypeInfo<RoboTransformControler_RX31>& t);
+  static void describeTransform(platform::TypeInfo<RoboTransformControler_RX31>& t);
+
+  bool changing_ = false;
 };
 
 // Sets an object active or inactive when the reference is set.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/reflect/type_info.h"
+#include "platform/scene/component.h"
+
+namespace game {
+
+// Flight mover of the plane: every frame it flies forward while `plane_trans_check` is set and
+// climbs while `plane_trans_up_check` is set. The rig sets and clears the two process-wide
+// flags; the mover clears them when it first runs, so none is left over from
+// the previous scene.
+class PlaneControler : public platform::Component {
+ public:
+  // Units per frame along the body's own forward axis.
+  float forwardStep = 1.0f;
+  // Units per frame along the body's own up axis.
+  float upStep = 0.2f;
+
+  static bool plane_trans_check;
+  static bool plane_trans_up_check;
+
+  void onFirstRun() override;
+  void onFrame() override;
+
+  static void resetFlags();
+  static void describe(platform::TypeInfo<PlaneControler>& t);
+};
+
+}  // namespace game
