@@ -13,6 +13,7 @@ without them the shipped scene is written.
 import argparse
 import math
 
+from adverts import place_adverts
 from scenegen import bind, button, comp, cpp_default, label, obj, ref, rect, ui, write_scene
 
 BLOCK = 40.0      # distance between street centres
@@ -425,7 +426,7 @@ def main():
             parser.error("--blocks must be at least 1")
         BLOCK_COUNT = args.blocks
         BLOCKS = math.ceil(math.sqrt(args.blocks))
-    print("wrote", write_scene("The City 1", scene()))
+    print("wrote", write_scene("The City 1", place_adverts("The City 1", scene())))
 
 
 if __name__ == "__main__":
