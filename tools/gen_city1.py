@@ -112,7 +112,7 @@ def transformation_model():
 
 
 def transform_button(name, x, caption, target, active=True):
-    return button(name, x, 140, 150, 150, caption,
+    return button(name, x, 600, 150, 150, caption,
                   [bind("Player", "RoboTransformControler_RX31", "start_transformationto_Obj",
                         target)], anchor=(1, 0), active=active)
 
@@ -134,7 +134,7 @@ def rig():
               comp("Carflycontroler")],
              [obj("TorkParent")]),
         body("bike", False, 500, comp("BoxCollider", size=[0.8, 1.2, 2.2], center=[0, 0.6, 0]),
-             [comp("BikeController", enabled=False), comp("BikeflyContrloler")], bike_wheels()),
+             [comp("BikeController"), comp("BikeflyContrloler")], bike_wheels()),
         # The helicopter and plane hover where a change leaves them; landing gives
         # them gravity.
         body("helicopter", False, 900, comp("BoxCollider", size=[3, 2.5, 8], center=[0, 1.2, 0]),
