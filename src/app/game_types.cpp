@@ -13,7 +13,11 @@
 #include "ads/VellumNativeAd.h"
 #include "analytics/AnalyticsInitial.h"
 #include "analytics/CustomAnalytics.h"
+#include "combat/Bullet.h"
 #include "combat/DamageManager.h"
+#include "combat/RocketColisionChecker.h"
+#include "combat/Rocketbombing.h"
+#include "combat/WeaponController.h"
 #include "consent/AGameUtils.h"
 #include "mission/GameDialogs_QN.h"
 #include "mission/TimeController.h"
@@ -73,6 +77,10 @@ void registerGameTypes(platform::TypeRegistry& r) {
 
   // combat
   r.add<DamageManager>("DamageManager");
+  r.add<RocketColisionChecker>("RocketColisionChecker");
+  r.add<Rocketbombing>("Rocketbombing");
+  r.add<WeaponController>("WeaponController");
+  r.add<Bullet>("Bullet");
 
   // mission
   r.add<startmission_QN>("startmission_QN");

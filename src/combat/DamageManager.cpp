@@ -1,5 +1,6 @@
 #include "combat/DamageManager.h"
 
+#include "combat/RocketColisionChecker.h"
 #include "mission/GameDialogs_QN.h"
 #include "platform/audio/audio.h"
 #include "platform/packages/minimap/minimap.h"
@@ -29,11 +30,10 @@ void DamageManager::Dead() {
     effect = e.instantiate(*t, transform().position(), transform().rotation());
 
   if (self.tag == tags::TrafficCar || self.tag == tags::Enemy) {
-    // The hit counter is reached by its registered operation: it counts the car
-    // when it drives along a path, and removes it.
+    // The hit counter counts the car when it drives along a path, and removes it.
     if (platform::SceneObject* controls = e.findWithTag(tags::controls))
-      if (platform::Component* checker = controls->getComponentByName("RocketColisionChecker"))
-        e.callOperation(*checker, "show_damgaecar", platform::Value(&self));
+      if (auto* checker = controls->getComponent<RocketColisionChecker>())
+        checker->show_damgaecar(&self);
     self.setActive(false);
     if (effect) e.destroy(*effect, 5.0f);
     if (self.getComponent<platform::minimap::MapMarker>()) e.destroy(self);

@@ -139,6 +139,7 @@ void RoboTransformControler_RX31::describe(platform::TypeInfo<RoboTransformContr
       .op("offplayertorkcanvas", &R::offplayertorkcanvas);
   describeFlight(t);
   describeTransform(t);
+  describeFire(t);
 }
 
 }  // namespace game

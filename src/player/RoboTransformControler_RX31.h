@@ -74,6 +74,13 @@ class RoboTransformControler_RX31 : public platform::Component {
   platform::SceneObject* getcurrent_objplayer();
   void offplayertorkcanvas();
 
+  // Firing and the hit counter (RoboTransformControler_RX31_Fire.cpp).
+  void onfire();
+  void onfirewithweaponsystem();
+  void updatecarhittext();
+  void CallSuccess();
+  static void describeFire(platform::TypeInfo<RoboTransformControler_RX31>& t);
+
   // The body at `index` of `players`, or null.
   platform::SceneObject* player(std::size_t index) const;
 
