@@ -190,6 +190,8 @@ object). Static fields are TYPE.FIELD of their holder type.
                                  the advert SDK's consent flag, its start
   ad-close, ad-click             the player closes or clicks the full-screen advert
   ad-mode working|failing|absent how the advert SDK behaves from now on
+  expect-playing PATH true|false the audio source at PATH sounds its main clip
+  expect-near PATH OTHER DIST    the two objects stand within DIST world units
   screenshot FILE                desktop only; headless runs skip it
 
 Log lines go to stdout as "I text" or "E text". Exit status: 0 when every command

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/audio/audio_source.h"
 #include "platform/packages/ads/ads_commands.h"
 #include "platform/packages/analytics/analytics_commands.h"
 #include "platform/packages/joystick/joystick.h"
@@ -19,6 +20,11 @@ std::string checkStick(const platform::ScriptCommand& cmd) {
     if (auto v = platform::parseScriptFloat(cmd.args[i]); !v || (i == 3 && *v < 0))
       return "stick takes NAME X Y SECONDS, got '" + cmd.args[i] + "'";
   return {};
+}
+
+// Formats a position for a failure message.
+std::string describePosition(const platform::Vec3& p) {
+  return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
 }
 
 }  // namespace
@@ -42,6 +48,42 @@ void registerCommandExtensions(platform::ScenarioRunner& runner, platform::Engin
                   platform::joystick::releaseStick(engine, name);
                 },
                 checkStick});
+
+  // expect-near PATH OTHER DISTANCE: the world positions of the two objects lie within
+  // DISTANCE world units of each other.
+  runner.addCommand(
+      "expect-near",
+      {3, 3,
+       [](platform::CommandContext& ctx) {
+         const platform::Vec3 a = ctx.objectAt(ctx.arg(0)).transform().position();
+         const platform::Vec3 b = ctx.objectAt(ctx.arg(1)).transform().position();
+         const float want = *platform::parseScriptFloat(ctx.arg(2));
+         const float got = glm::length(a - b);
+         if (!(got <= want))
+           ctx.fail("'" + ctx.arg(0) + "' within " + ctx.arg(2) + " of '" + ctx.arg(1) + "'",
+                    std::to_string(got) + " apart (" + describePosition(a) + " and " +
+                        describePosition(b) + ")");
+       },
+       [](const platform::ScriptCommand& c) -> std::string {
+         auto d = platform::parseScriptFloat(c.args[2]);
+         return d && *d >= 0 ? "" : "expect-near takes PATH OTHER DISTANCE";
+       }});
+
+  // expect-playing PATH true|false: the main clip of the audio source at PATH sounds.
+  runner.addCommand(
+      "expect-playing",
+      {2, 2,
+       [](platform::CommandContext& ctx) {
+         const auto* source = ctx.objectAt(ctx.arg(0)).getComponent<platform::AudioSource>();
+         if (!source) ctx.fail("an AudioSource on '" + ctx.arg(0) + "'", "none");
+         const bool want = *platform::parseScriptBool(ctx.arg(1));
+         if (source->isPlaying() != want)
+           ctx.fail("'" + ctx.arg(0) + "' " + (want ? "playing" : "silent"),
+                    source->isPlaying() ? "playing" : "silent");
+       },
+       [](const platform::ScriptCommand& c) -> std::string {
+         return platform::parseScriptBool(c.args[1]) ? "" : "expect-playing takes PATH true|false";
+       }});
 }
 
 }  // namespace app
