@@ -71,6 +71,7 @@ ROUTES = [
     ("RouteC", [(0, 3), (2, 3), (2, 5), (0, 5)]),
     ("RouteD", [(3, 0), (5, 0), (5, 2), (3, 2)]),
     ("RouteE", [(1, 3), (3, 3), (3, 4), (1, 4)]),
+    ("RouteF", [(0, 1), (0, 3), (1, 3), (1, 1)]),
 ]
 
 
@@ -82,7 +83,95 @@ def body(name, active, hp, collider, extra=(), children=(), gravity=True):
     comps.extend(extra)
     return obj(name, tag="Player", active=active, position=(0, 1, 0),
                components=comps,
-               children=[obj("rocketnozzle", position=(0, 1.2, 1.6))] + list(children))
+               children=[rocket_nozzle(name)] + list(children))
+
+
+# --- Combat: the rocket launcher of every body, the weapon system, projectiles --
+
+# The four weapons of the weapon system, by weapon index: launcher settings and
+# the projectile each fires. Damage and blast are sized to the enemies' hit
+# points below: a level-0 car takes five gun hits, two missiles, one shell.
+WEAPONS = [
+    # name, icon colour, fire interval, per shot, spread, magazine, reload, damage, blast
+    ("Gun", [0.9, 0.8, 0.2, 1], 0.15, 1, 0.0, 30, 1.5, 20, 0.0),
+    ("Shotgun", [0.9, 0.5, 0.2, 1], 0.8, 6, 5.0, 6, 2.0, 12, 0.0),
+    ("MissileLauncher", [0.3, 0.8, 0.9, 1], 1.0, 1, 0.0, 4, 2.5, 60, 4.0),
+    ("Cannon", [0.8, 0.3, 0.8, 1], 2.0, 1, 0.0, 1, 2.0, 150, 7.0),
+]
+ROCKET_DAMAGE, ROCKET_BLAST, ROCKET_SPEED = 60, 4.0, 40.0
+
+
+def enemy_hp(level, turret=False):
+    """Hit points of a level's enemy cars (and turrets): they grow with the level."""
+    return (200 + 40 * level) if turret else (100 + 20 * level)
+
+
+def rocket_nozzle(body_name):
+    nozzle = f"Player/{body_name}/rocketnozzle"
+    return obj("rocketnozzle", position=(0, 1.2, 1.6), components=[
+        comp("AudioSource", playOnAwake=False),
+        comp("Rocketbombing", bullet={"template": "Rocket"}, muzzlePoint=ref(nozzle),
+             speed=ROCKET_SPEED, rocketsound="rocket", player=ref(nozzle, "AudioSource")),
+    ])
+
+
+def projectile_templates():
+    shells = [obj(f"{name}Shell", components=[
+        comp("Projectile", speed=60.0 if blast == 0 else 35.0, damage=damage, lifetime=4.0,
+             blastRadius=blast, ignoreTag="Player",
+             impactEffect={"template": "Impact"}, impactEffectLifetime=1.0)])
+        for name, _, _, _, _, _, _, damage, blast in WEAPONS]
+    rocket = obj("Rocket", components=[
+        comp("Rigidbody", mass=5.0, useGravity=False),
+        comp("Projectile", damage=ROCKET_DAMAGE, lifetime=6.0, blastRadius=ROCKET_BLAST,
+             ignoreTag="Player", impactEffect={"template": "Impact"}, impactEffectLifetime=1.0),
+    ])
+    return shells + [rocket,
+                     obj("Impact", components=[comp("AudioSource", clip="hit2",
+                                                    playOnAwake=True)]),
+                     obj("CarExplosion", components=[comp("AudioSource", clip="blast",
+                                                          playOnAwake=True)])]
+
+
+def weapon_launchers():
+    return obj("Weapons", children=[
+        obj(name, components=[comp("WeaponLauncher", projectile={"template": f"{name}Shell"},
+                                   fireInterval=interval, projectilesPerShot=per_shot,
+                                   spread=spread, magazineSize=magazine, reloadTime=reload)])
+        for name, _, interval, per_shot, spread, magazine, reload, _, _ in WEAPONS])
+
+
+def weapon_models():
+    """The weapons shown on the robot; the first is carried at the start."""
+    return [obj(f"{name}Model", active=(k == 0), position=(0.6, 1.6, 0.4))
+            for k, (name, *_) in enumerate(WEAPONS)]
+
+
+def weapon_controller():
+    return comp("WeaponController",
+                WeaponLists=[ref(f"Player/Weapons/{w[0]}") for w in WEAPONS],
+                roboweaponlist=[ref(f"Player/robot/{w[0]}Model") for w in WEAPONS],
+                CurrentWeapon=0,
+                images=[f"icon_{w[0]}" for w in WEAPONS],
+                weaponsbuttons=ref("Canvas/GameControls/WeaponBt"))
+
+
+def held_button(name, x, y, w, h, caption, down, up, anchor=(0.5, 0.5), active=True,
+                color=(0.2, 0.45, 0.8, 1.0)):
+    """A button that acts while held: `down` bindings on press, `up` on release."""
+    b = button(name, x, y, w, h, caption, [], anchor=anchor, active=active, color=color)
+    fields = b["components"][-1].setdefault("fields", {})
+    fields["onPointerDown"] = down
+    fields["onPointerUp"] = up
+    return b
+
+
+def weapon_fire_button(name, active):
+    return held_button(name, -200, 220, 220, 220, "Fire",
+                       [bind("Player", "WeaponController", "onfireweapon", True),
+                        bind("Player", "RoboTransformControler_RX31", "onfirewithweaponsystem")],
+                       [bind("Player", "WeaponController", "onfireweapon", False)],
+                       anchor=(1, 0), active=active, color=(0.8, 0.2, 0.15, 1))
 
 
 # --- The player's bodies, their flight movers, the transformation model -------------
@@ -127,7 +216,8 @@ def rig():
     robot_comps, robot_children = robot_parts()
     bodies = [
         body("robot", True, 700, comp("CapsuleCollider", radius=0.6, height=3.0,
-                                      center=[0, 1.5, 0]), robot_comps, robot_children),
+                                      center=[0, 1.5, 0]), robot_comps,
+             robot_children + weapon_models()),
         body("car", False, 700, comp("BoxCollider", size=[2.0, 1.4, 4.2], center=[0, 0.7, 0]),
              [comp("CarController", canDrive=False, controls=ref("Canvas/TorkCanvas",
                                                                  "CarControls")),
@@ -148,6 +238,7 @@ def rig():
             components=[comp("CarCamera", target=ref("Player/car"), distance=7.0, height=3.0)]),
         transformation_model(),
         obj("TransformEffect1", active=False), obj("TransformEffect2", active=False),
+        weapon_launchers(),
     ]
     rigc = comp(
         "RoboTransformControler_RX31",
@@ -178,7 +269,7 @@ def rig():
         transformsound="transform",
     )
     return obj("Player", components=[rigc, comp("AudioSource", playOnAwake=False),
-                                     comp("Takingvalues")],
+                                     comp("Takingvalues"), weapon_controller()],
                children=children)
 
 
@@ -213,21 +304,21 @@ def block_loops():
     return list(routes.items()), cars
 
 
-def enemy_car(name, route_name, offset, tag="TrafficCar", hp=100, position=None):
+def enemy_car(name, route_name, offset, hp, tag="TrafficCar", position=None):
     return obj(name, tag=tag,
                position=position or street_point(*dict(ROUTES)[route_name][0]),
                components=[
                    comp("DamageManager", HP=hp, HitSound=["hit1", "hit2"],
                         Effect={"template": "Explosion"}),
                    comp("Rigidbody", mass=1000.0, isKinematic=True),
-                   comp("BoxCollider", size=[2.0, 1.5, 4.2], center=[0, 0.75, 0]),
+                   comp("BoxCollider", size=[2.2, 1.8, 4.4], center=[0, 0.9, 0]),
                    comp("PathFollower", path=ref(f"Routes/{route_name}"), speed=8.0 + offset,
                         mode="Loop", orientToPath=True, snapToStart=position is None),
                    comp("MapMarker"),
                ])
 
 
-def enemy_turret(name, pos, hp=150):
+def enemy_turret(name, pos, hp):
     return obj(name, tag="Enemy", position=pos,
                components=[
                    comp("DamageManager", HP=hp, HitSound=["hit1"],
@@ -242,18 +333,19 @@ TOTAL_ENEMY = cpp_default("player/RoboTransformControler_RX31.h", "totalEnemy")
 
 def levels():
     roots = []
-    route_names = [r[0] for r in ROUTES]
+    route_names = [r[0] for r in ROUTES if r[0] != "RouteF"]
     for k in range(10):
         cars = []
         for c in range(TOTAL_ENEMY[k]):
-            rn = route_names[(k + c) % len(route_names)]
-            cars.append(enemy_car(f"EnemyCar{c + 1}", rn, c * 1.5))
+            # Mission 1's cars leave from the street the robot starts on, facing it.
+            rn = "RouteF" if k == 0 else route_names[(k + c) % len(route_names)]
+            cars.append(enemy_car(f"EnemyCar{c + 1}", rn, c * 1.5, enemy_hp(k)))
         if k == 0 and FIRST_MISSION_CARS is not None:
-            cars = [enemy_car(f"EnemyCar{c + 1}", rn, (c % 5) * 1.5, position=pos)
+            cars = [enemy_car(f"EnemyCar{c + 1}", rn, (c % 5) * 1.5, enemy_hp(k), position=pos)
                     for c, (rn, pos) in enumerate(block_loops()[1])]
         if k >= 4:
             x, _, z = street_point(k % BLOCKS, (k * 3) % BLOCKS)
-            cars.append(enemy_turret("Turret", (x + 3, 0, z + 3)))
+            cars.append(enemy_turret("Turret", (x + 3, 0, z + 3), enemy_hp(k, turret=True)))
         roots.append(obj(f"Level{k + 1}", active=False, children=cars))
     return obj("Levels", children=roots)
 
@@ -308,10 +400,13 @@ def hud_canvas():
         transform_button("BikeBt", -680, "Bike", "bike"),
         transform_button("HeliBt", -840, "Heli", "helicopter"),
         transform_button("PlaneBt", -1000, "Plane", "plane"),
-        button("FireBt", -200, 220, 220, 220, "Fire", [], anchor=(1, 0),
-               color=(0.8, 0.2, 0.15, 1)),
-        button("FireBtCar", -200, 220, 220, 220, "Fire", [], anchor=(1, 0), active=False,
-               color=(0.8, 0.2, 0.15, 1)),
+        weapon_fire_button("FireBt", True),
+        weapon_fire_button("FireBtCar", False),
+        button("WeaponBt", -200, 460, 150, 150, "Switch",
+               [bind("Player", "WeaponController", "changeweaponsystem")], anchor=(1, 0)),
+        button("RocketBt", -200, 640, 150, 150, "Rocket",
+               [bind("Player", "RoboTransformControler_RX31", "onfire")], anchor=(1, 0),
+               color=(0.9, 0.45, 0.1, 1)),
         flight_button("TakeOffBt", "Fly", True),
         flight_button("LandBt", "Land", False),
         ui("HealthBarBack", 300, -60, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
@@ -391,19 +486,23 @@ def scene():
                 "hit2": {"wave": "noise", "freq": 300, "length": 0.12, "volume": 0.6},
                 "footstep": {"wave": "noise", "freq": 90, "length": 0.4, "volume": 0.5},
                 "cityloop": {"wave": "noise", "freq": 60, "length": 2.0, "volume": 0.15},
+                "rocket": {"wave": "noise", "freq": 500, "length": 0.4, "volume": 0.5},
+                "blast": {"wave": "noise", "freq": 90, "length": 0.7, "volume": 0.7},
             },
-            "sprites": {"panel": {"color": [1, 1, 1, 1]}},
+            "sprites": dict({"panel": {"color": [1, 1, 1, 1]}},
+                            **{f"icon_{w[0]}": {"color": w[1]} for w in WEAPONS}),
         },
         "templates": [
             obj("Explosion", components=[comp("AudioSource", clip="hit1", playOnAwake=True)]),
-        ],
+        ] + projectile_templates(),
         "objects": [
             city(),
             obj("Routes", children=[route(n, c) for n, c in ROUTES + block_loops()[0]]),
             start_poses(),
             rig(),
             levels(),
-            obj("Controls", tag="controls"),
+            obj("Controls", tag="controls", components=[
+                comp("RocketColisionChecker", bulletCarExplosion={"template": "CarExplosion"})]),
             main_camera(),
             hud_canvas(),
             dialog_canvas(),
