@@ -1,7 +1,7 @@
 # Set-up and everyday commands. Each target installs what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test test-asan bench build format clean
+.PHONY: deps play test test-asan test-clang fuzz bench build format clean
 
 deps:
 	bash tools/install-deps
@@ -22,6 +22,11 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+test-clang: deps
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 bench: deps
 	cmake --preset release

@@ -344,8 +344,10 @@ class TypeInfo {
       auto s = v.as<std::string>();
       return s ? A(*s) : A();
     } else {
+      // A is SceneObject*; casting to A keeps the cast dependent, so it is checked where the
+      // operation is registered and SceneObject is complete, not here.
       auto o = v.as<Object*>();
-      return o ? dynamic_cast<SceneObject*>(*o) : nullptr;
+      return o ? dynamic_cast<A>(*o) : nullptr;
     }
   }
   template <class M>

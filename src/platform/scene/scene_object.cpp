@@ -95,7 +95,10 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
 Component& SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t hookBits) {
   c->owner_ = this;
   c->hooks_ = hookBits;
-  if (!c->type_) c->type_ = engine_->types().find(std::type_index(typeid(*c)));
+  if (!c->type_) {
+    const Component& dynamicType = *c;
+    c->type_ = engine_->types().find(std::type_index(typeid(dynamicType)));
+  }
   Component& ref = *c;
   components_.push_back(std::move(c));
   if (activeInHierarchy_) engine_->activateComponent(ref);

@@ -41,7 +41,8 @@ TEST(Ref, OutlivesTargetsThroughAssignments) {
   Ref<Thing> r(a.get());
   Ref<Thing> s(b.get());
   r = s;  // a is no longer observed by r
-  r = r;
+  Ref<Thing>& same = r;
+  r = same;  // self-assignment keeps the target
   EXPECT_EQ(r.get(), b.get());
   a.reset();
   EXPECT_EQ(r.get(), b.get());

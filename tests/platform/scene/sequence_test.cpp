@@ -247,6 +247,9 @@ TEST_F(Sequences, StopSequencesFromInsideItselfEndsItAtItsNextWait) {
   EXPECT_EQ(otherTicks, 5);  // another component's sequence runs on
   EXPECT_FALSE(otherFreed);
   EXPECT_EQ(engine.sequenceCount(), 1u);
+  // Its frame must go before the flag it writes when freed does.
+  other.stopSequences();
+  EXPECT_TRUE(otherFreed);
 }
 
 TEST_F(Sequences, StopSequencesFromOutsideFreesTheirFrames) {
