@@ -217,6 +217,7 @@ void Engine::placeRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
   std::vector<SceneObject*> placed;
   for (auto& r : roots) {
     r->parent_ = nullptr;
+    r->transform_.markWorldChanged();
     placed.push_back(r.get());
     roots_.push_back(std::move(r));
   }

@@ -50,6 +50,7 @@ bool SceneObject::isChildOf(const SceneObject& other) const {
 
 SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   child->parent_ = this;
+  child->transform_.markWorldChanged();
   SceneObject& ref = *child;
   children_.push_back(std::move(child));
   if (inScene_) engine_->updateHierarchy(ref, activeInHierarchy_);
@@ -79,6 +80,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   if (persistent_ && newParent) persistent_ = false;
 
   parent_ = newParent;
+  transform_.markWorldChanged();
   auto& to = newParent ? newParent->children_ : engine_->roots_;
   to.push_back(std::move(self));
   if (keepWorld) {

@@ -11,22 +11,17 @@ Transform* Transform::parent() const {
 
 void Transform::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
-  ++version_;
+  changed();
 }
 
 void Transform::setLocalRotation(const Quat& q) {
   localRotation_ = glm::normalize(q);
-  ++version_;
+  changed();
 }
 
 void Transform::setLocalScale(const Vec3& s) {
   localScale_ = s;
-  ++version_;
-}
-
-Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transformPoint(localPosition_) : localPosition_;
+  changed();
 }
 
 void Transform::setPosition(const Vec3& world) {
@@ -34,19 +29,31 @@ void Transform::setPosition(const Vec3& world) {
   setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
-}
-
 void Transform::setRotation(const Quat& q) {
   const Transform* p = parent();
   setLocalRotation(p ? glm::inverse(p->rotation()) * q : q);
 }
 
-Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
+void Transform::markWorldChanged() {
+  if (worldStale_) return;  // everything below is stale already
+  worldStale_ = true;
+  ++worldVersion_;
+  for (const auto& child : owner_->children())
+    child->transform().markWorldChanged();
+}
+
+void Transform::computeWorld() const {
+  if (const Transform* p = parent()) {
+    p->updateWorld();
+    worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+    worldRotation_ = p->worldRotation_ * localRotation_;
+    worldScale_ = p->worldScale_ * localScale_;
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldStale_ = false;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {

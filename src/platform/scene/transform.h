@@ -12,7 +12,14 @@ class SceneObject;
 enum class Space { Self, World };
 
 /// Position, rotation and scale of a scene object relative to its parent, with
-/// world-space views computed through the parent chain.
+/// world-space views.
+///
+/// World values are cached: a change of the local values (or of the parent) marks
+/// this transform and everything below it, and each world value is computed once
+/// per change, on its first read, from the parent's cached values (so the result
+/// is the same, bit for bit, as walking the parent chain). A transform whose
+/// cache is stale has every descendant stale too, so marking stops at the first
+/// one already marked.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -33,16 +40,25 @@ class Transform {
   void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
   /// World position.
-  Vec3 position() const;
+  Vec3 position() const {
+    updateWorld();
+    return worldPosition_;
+  }
   void setPosition(const Vec3& p);
   /// World rotation.
-  Quat rotation() const;
+  Quat rotation() const {
+    updateWorld();
+    return worldRotation_;
+  }
   void setRotation(const Quat& q);
   /// World rotation as Euler angles in degrees, each in [0, 360).
   Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
   /// Product of the scales up the parent chain.
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    updateWorld();
+    return worldScale_;
+  }
 
   /// World-space axes of this transform.
   Vec3 forward() const { return rotation() * kForward; }
@@ -68,13 +84,40 @@ class Transform {
   /// Increases on every change of this transform, so observers (physics) can
   /// tell that game code moved it.
   std::uint32_t version() const { return version_; }
+  /// Increases whenever the world pose or scale may have changed: a change of
+  /// this transform or of any ancestor, or a new parent. Reading it brings the
+  /// cached world values up to date, so an observer that keeps the number and
+  /// compares it later misses no change in between.
+  std::uint32_t worldVersion() const {
+    updateWorld();
+    return worldVersion_;
+  }
+
+  /// Marks the world values of this transform and of everything below it stale
+  /// (called by the scene object when its parent changes).
+  void markWorldChanged();
 
  private:
+  void changed() {
+    ++version_;
+    markWorldChanged();
+  }
+  void updateWorld() const {
+    if (worldStale_) computeWorld();
+  }
+  void computeWorld() const;
+
   SceneObject* owner_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
   std::uint32_t version_ = 0;
+  // The cache of the world values, valid while !worldStale_.
+  mutable Vec3 worldPosition_{0.0f};
+  mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 worldScale_{1.0f};
+  mutable bool worldStale_ = true;
+  std::uint32_t worldVersion_ = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/scene/engine_fixture.h"
 
 using namespace platform;
@@ -150,6 +154,90 @@ TEST_F(Transforms, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
   child.setParent(&grandchild);
   EXPECT_EQ(child.parent(), nullptr);
   EXPECT_TRUE(engine.log().contains("cannot become a child of its own descendant"));
+}
+
+// The world pose straight from the local values up the parent chain: what a cached
+// world value must equal after any change above it.
+struct ChainPose {
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1.0f};
+};
+ChainPose chainPose(const SceneObject& o) {
+  ChainPose p;
+  if (o.parent()) p = chainPose(*o.parent());
+  const Transform& t = o.transform();
+  return {p.position + p.rotation * (p.scale * t.localPosition()), p.rotation * t.localRotation(),
+          p.scale * t.localScale()};
+}
+
+TEST_F(Transforms, CachedWorldValuesFollowEveryChangeAboveThem) {
+  SceneObject& other = engine.createObject("Other");
+  other.transform().setPosition({-5, 1, 0});
+  other.transform().setEulerAngles({0, 45, 10});
+  other.transform().setLocalScale({1, 3, 1});
+  SceneObject& leaf = engine.createObject("Leaf", &child);
+  leaf.transform().setLocalPosition({0, 1, 2});
+  leaf.transform().setLocalEulerAngles({5, 0, 0});
+  t.setLocalPosition({1, 0, 0});
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"root moved",
+       [&] {
+         parent.transform().setLocalPosition({7, 0, -2});
+       }},
+      {"root turned",
+       [&] {
+         parent.transform().rotate({0, 30, 0});
+       }},
+      {"root scaled",
+       [&] {
+         parent.transform().setLocalScale({1, 2, 0.5f});
+       }},
+      {"middle moved in world space",
+       [&] {
+         t.translate({0, 2, 0}, Space::World);
+       }},
+      {"middle re-parented, keeping its local pose", [&] { child.setParent(&other, false); }},
+      {"new parent moved",
+       [&] {
+         other.transform().setPosition({3, 3, 3});
+       }},
+      {"middle made a root", [&] { child.setParent(nullptr, false); }},
+      {"leaf placed under another parent",
+       [&] {
+         auto tree = std::make_unique<SceneObject>(engine, "Holder");
+         tree->transform().setLocalPosition({0, -4, 0});
+         tree->addChild(std::make_unique<SceneObject>(engine, "Inner"));
+         EXPECT_EQ(tree->transform().position(), Vec3(0, -4, 0));  // read while detached
+         SceneObject& holder = engine.place(std::move(tree), &parent);
+         leaf.setParent(holder.findChild("Inner"), false);
+       }},
+      {"holder of the leaf turned",
+       [&] {
+         leaf.parent()->parent()->transform().rotate({90, 0, 0});
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const std::uint32_t before = leaf.transform().worldVersion();  // the cache is fresh now
+    c.apply();
+    const ChainPose want = chainPose(leaf);
+    EXPECT_EQ(leaf.transform().position(), want.position);
+    EXPECT_EQ(leaf.transform().rotation(), want.rotation);
+    EXPECT_EQ(leaf.transform().lossyScale(), want.scale);
+    EXPECT_GT(leaf.transform().worldVersion(), before);
+  }
+
+  // A change elsewhere in the scene leaves the leaf's world values alone.
+  const std::uint32_t settled = leaf.transform().worldVersion();
+  other.transform().setLocalPosition({9, 9, 9});
+  child.transform().setLocalScale(Vec3(4.0f));
+  EXPECT_EQ(leaf.transform().worldVersion(), settled);
 }
 
 }  // namespace
