@@ -192,6 +192,11 @@ object). Static fields are TYPE.FIELD of their holder type.
   ad-mode working|failing|absent how the advert SDK behaves from now on
   expect-playing PATH true|false the audio source at PATH sounds its main clip
   expect-near PATH OTHER DIST    the two objects stand within DIST world units
+  expect-opened ADDRESS          the application's opener was handed ADDRESS after
+                                 the previous match
+  expect-quit true|false         whether the game has asked to quit
+  expect-local-position PATH X Y Z
+                                 the position relative to the parent (within 1e-3)
   screenshot FILE                desktop only; headless runs skip it
 
 Log lines go to stdout as "I text" or "E text". Exit status: 0 when every command

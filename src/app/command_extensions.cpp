@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/app_commands.h"
 #include "platform/audio/audio_source.h"
 #include "platform/packages/ads/ads_commands.h"
 #include "platform/packages/analytics/analytics_commands.h"
@@ -32,6 +33,7 @@ std::string describePosition(const platform::Vec3& p) {
 void registerCommandExtensions(platform::ScenarioRunner& runner, platform::Engine& engine) {
   platform::analytics::registerAnalyticsCommands(runner);
   platform::ads::registerAdsCommands(runner);
+  registerApplicationCommands(runner);
 
   // stick NAME X Y SECONDS: the joystick reports moves at (X, Y) every frame for
   // SECONDS, then a move end.

@@ -19,6 +19,23 @@
 #include "combat/Rocketbombing.h"
 #include "combat/WeaponController.h"
 #include "consent/AGameUtils.h"
+#include "menus/HorseSelection.h"
+#include "menus/HorselevelSelection.h"
+#include "menus/LevelSelection_RX31.h"
+#include "menus/LiveMenu.h"
+#include "menus/MainMenuScript_QN.h"
+#include "menus/MainMenu_QN.h"
+#include "menus/MissionOneSelection_QN.h"
+#include "menus/MissionThreeSelection.h"
+#include "menus/MissionTwoSelection_RX31.h"
+#include "menus/MoreGames.h"
+#include "menus/MultiResSceneObject.h"
+#include "menus/RateUS.h"
+#include "menus/SetLoadingOn.h"
+#include "menus/Tweening.h"
+#include "menus/loadingscreen1.h"
+#include "menus/privacypolicy.h"
+#include "menus/spinloader.h"
 #include "mission/GameDialogs_QN.h"
 #include "mission/TimeController.h"
 #include "mission/startmission_QN.h"
@@ -90,6 +107,23 @@ void registerGameTypes(platform::TypeRegistry& r) {
   // world
 
   // menus
+  r.add<LevelSelection_RX31>("LevelSelection_RX31");
+  r.add<MissionOneSelection_QN>("MissionOneSelection_QN");
+  r.add<MissionTwoSelection_RX31>("MissionTwoSelection_RX31");
+  r.add<MissionThreeSelection>("MissionThreeSelection");
+  r.add<HorselevelSelection>("HorselevelSelection");
+  r.add<HorseSelection>("HorseSelection");
+  r.add<spinloader>("spinloader");
+  r.add<MainMenu_QN>("MainMenu_QN");
+  r.add<MainMenuScript_QN>("MainMenuScript_QN");
+  r.add<RateUS>("RateUS");
+  r.add<MoreGames>("MoreGames");
+  r.add<privacypolicy>("privacypolicy");
+  r.add<Tweening>("Tweening");
+  r.add<LiveMenu>("LiveMenu");
+  r.add<loadingscreen1>("loadingscreen1");
+  r.add<SetLoadingOn>("SetLoadingOn");
+  r.add<MultiResSceneObject>("MultiResSceneObject");
 
   // rewards
   r.add<Coins_manager>("Coins_manager");

@@ -1,0 +1,87 @@
+#include "app/app_commands.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/app/application.h"
+#include "platform/reflect/op_args.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
+#include "platform/script/scenario_runner.h"
+
+namespace app {
+
+namespace {
+
+// What the application's opener was handed and whether the game asked to quit.
+void registerOpenerAndQuitCommands(platform::ScenarioRunner& runner) {
+  // Addresses before this index have been matched (or were there before the script).
+  const platform::Application* app = runner.engine().service<platform::Application>();
+  auto cursor = std::make_shared<std::size_t>(app ? app->openedUrls().size() : 0);
+  runner.addCommand("expect-opened",
+                    {1, 1, [cursor](platform::CommandContext& ctx) {
+                       const auto& app = ctx.service<platform::Application>("address opener");
+                       const auto& urls = app.openedUrls();
+                       for (std::size_t i = *cursor; i < urls.size(); ++i)
+                         if (urls[i] == ctx.arg(0)) {
+                           *cursor = i + 1;
+                           return;
+                         }
+                       std::string got;
+                       for (std::size_t i = *cursor; i < urls.size(); ++i)
+                         got += (got.empty() ? "" : ", ") + urls[i];
+                       ctx.fail("the address " + ctx.arg(0) + " opened after the previous match",
+                                got.empty() ? "none" : got);
+                     }});
+  runner.addCommand(
+      "expect-quit",
+      {1, 1,
+       [](platform::CommandContext& ctx) {
+         const bool want = *platform::parseScriptBool(ctx.arg(0));
+         const bool got = ctx.service<platform::Application>("application").quitRequested();
+         if (got != want)
+           ctx.fail(want ? "a quit request" : "no quit request", got ? "quit asked" : "none");
+       },
+       [](const platform::ScriptCommand& c) {
+         return platform::parseScriptBool(c.args[0]) ? "" : "expect-quit takes true or false";
+       }});
+}
+
+// expect-local-position PATH X Y Z: the local position of the object at PATH, within 1e-3.
+void registerLocalPositionCommand(platform::ScenarioRunner& runner) {
+  runner.addCommand("expect-local-position",
+                    {4, 4,
+                     [](platform::CommandContext& ctx) {
+                       const platform::SceneObject& o = ctx.objectAt(ctx.arg(0));
+                       const platform::Vec3 want{*platform::parseScriptFloat(ctx.arg(1)),
+                                                 *platform::parseScriptFloat(ctx.arg(2)),
+                                                 *platform::parseScriptFloat(ctx.arg(3))};
+                       const platform::Vec3 got = o.transform().localPosition();
+                       constexpr float kSlack = 1e-3f;
+                       if (std::abs(got.x - want.x) <= kSlack &&
+                           std::abs(got.y - want.y) <= kSlack && std::abs(got.z - want.z) <= kSlack)
+                         return;
+                       auto text = [](const platform::Vec3& v) {
+                         return std::to_string(v.x) + " " + std::to_string(v.y) + " " +
+                                std::to_string(v.z);
+                       };
+                       ctx.fail("'" + ctx.arg(0) + "' at " + text(want), text(got));
+                     },
+                     [](const platform::ScriptCommand& c) -> std::string {
+                       for (std::size_t i = 1; i < 4; ++i)
+                         if (!platform::parseScriptFloat(c.args[i]))
+                           return "expect-local-position takes PATH X Y Z, got '" + c.args[i] + "'";
+                       return {};
+                     }});
+}
+
+}  // namespace
+
+void registerApplicationCommands(platform::ScenarioRunner& runner) {
+  registerOpenerAndQuitCommands(runner);
+  registerLocalPositionCommand(runner);
+}
+
+}  // namespace app

@@ -1,0 +1,458 @@
+#!/usr/bin/env python3
+"""Writes the menu scenes: "MainMenu3" (main menu), "vehicleSelection" (model picker),
+"LevelSelection" (chapter screen), "Mission1", "Mission2" and "Mission3" (the mission
+screens of chapters 1 to 3).
+
+Run it from the repository root after a change and commit its output:
+    python3 tools/gen_menus.py
+
+Every screen is laid out on a 1920 x 1080 reference canvas. Objects that adverts attach
+to are named in PLACEMENTS: add components there (keyed by scene and object path) and
+rerun; the generator appends them to the object's own components.
+"""
+from scenegen import bind, button, comp, label, obj, ref, ui, write_scene
+
+# Extra components per (scene, object path), appended to the object's components. The
+# advert placements of the menu screens go here.
+PLACEMENTS = {
+    # ("MainMenu3", "Canvas"): [comp("BackToMainMenuAd")],
+}
+
+# The object of each screen that carries its screen components (and the button sound source).
+SCREEN = "Screen"
+
+SOUNDS = {
+    "click": {"wave": "square", "freq": 880, "length": 0.06, "volume": 0.5},
+    "menumusic": {"wave": "triangle", "freq": 220, "length": 2.0, "volume": 0.2},
+}
+
+BLUE = (0.2, 0.45, 0.8, 1.0)
+GREEN = (0.2, 0.65, 0.3, 1.0)
+RED = (0.75, 0.2, 0.15, 1.0)
+GREY = (0.35, 0.35, 0.4, 1.0)
+DARK = [0.04, 0.06, 0.1, 0.94]
+LOCK = [0.05, 0.05, 0.08, 0.8]
+
+
+def placed(scene, path, o):
+    """`o` (at `path` in `scene`) with the advert placement components of PLACEMENTS."""
+    extra = PLACEMENTS.get((scene, path))
+    if extra:
+        o.setdefault("components", []).extend(extra)
+    return o
+
+
+def canvas(name, order, children, active=True, extra=()):
+    return obj(name, active=active,
+               components=[comp("Canvas", sortingOrder=order),
+                           comp("ScreenRect", size=[1920, 1080, 0])] + list(extra),
+               children=children)
+
+
+def screen_object(components):
+    """The screen's controller object: its own audio source plays the button sound."""
+    return obj(SCREEN, components=[comp("AudioSource", playOnAwake=False)] + components)
+
+
+def on_screen(component, op, arg=None):
+    return bind(SCREEN, component, op, arg)
+
+
+def lockable(name, x, y, w, h, caption, bindings, locked=True):
+    """An entry of a levelsContent list: a button whose first child is its lock overlay."""
+    o = ui(name, x, y, w, h,
+           components=[comp("Image", sprite="panel", color=list(BLUE)),
+                       comp("Button", interactable=not locked, onClick=bindings)])
+    o["children"] = [
+        ui("Lock", 0, 0, w, h, color=LOCK, children=[label("Label", 0, 0, w, 60, "Locked", 28)]),
+        label("Label", 0, 0, w, h, caption, 34),
+    ]
+    return o
+
+
+def loading_bar_panel(percent_label=True):
+    """The loading panel of a mission screen: a slider 0..1 and its percentage label."""
+    children = [
+        ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
+        label("Title", 0, 120, 900, 90, "Loading", 60),
+        ui("Slider", 0, 0, 900, 40, color=[0.25, 0.25, 0.3, 1.0],
+           components=[comp("Slider", minValue=0.0, maxValue=1.0, value=0.0)]),
+    ]
+    if percent_label:
+        children.append(label("LoadingText", 0, -80, 400, 70, "<size=35>0%</size>", 35))
+    return canvas("Loading", 100, children, active=False)
+
+
+def front_loading_panel():
+    """A loading panel that SetLoadingOn brings to the front while it shows."""
+    return canvas("Loading", -1, [
+        ui("Panel", 0, 0, 1920, 1080, active=False, color=[0.02, 0.03, 0.06, 1.0],
+           children=[label("Title", 0, 0, 900, 90, "Loading", 60)]),
+    ], active=False, extra=[comp("SetLoadingOn", loadingPanal=ref("Loading/Panel"))])
+
+
+def scene(objects, templates=None):
+    return {
+        "assets": {"sounds": SOUNDS, "sprites": {"panel": {"color": [1, 1, 1, 1]}}},
+        "templates": templates or [],
+        "objects": objects,
+    }
+
+
+# --- MainMenu3 ---------------------------------------------------------------------------
+
+def main_menu():
+    s = "MainMenu3"
+    menu = lambda op, arg=None: bind(SCREEN, "MainMenu_QN", op, arg)
+    panels = lambda op, arg=None: bind(SCREEN, "MainMenuScript_QN", op, arg)
+    privacy = lambda op: bind(SCREEN, "privacypolicy", op)
+
+    stars = []
+    for i in range(5):
+        stars.append(ui(f"Star{i + 1}", -360 + i * 180, 60, 150, 150,
+                        components=[comp("Image", sprite="panel", color=[0, 0, 0, 0]),
+                                    comp("Button", onClick=[panels("ActivateStars", i)])],
+                        children=[ui("Empty", 0, 0, 140, 140, color=[0.4, 0.4, 0.45, 1]),
+                                  ui("Filled", 0, 0, 140, 140, active=False,
+                                     color=[1.0, 0.8, 0.1, 1])]))
+    rate_panel = ui("RateUsPanel", 0, 0, 1200, 700, active=False, color=DARK, children=[
+        label("Title", 0, 250, 900, 90, "Rate us", 60),
+        ui("Stars", 0, 0, 1000, 200, children=stars),
+        button("Submit", 0, -170, 300, 100, "Submit", [panels("OnSubmit")], active=False,
+               color=GREEN),
+        label("ThanksText", 0, -170, 900, 80, "Thank you for your rating!", 40, active=False),
+        placed(s, "Canvas/RateUsPanel/RateStore",
+               ui("RateStore", 380, -280, 300, 80,
+                  components=[comp("Image", sprite="panel", color=list(BLUE)), comp("Button"),
+                              comp("RateUS")],
+                  children=[label("Label", 0, 0, 300, 80, "Store page", 30)])),
+        button("Close", 500, 280, 90, 90, "X", [panels("OnReset")], color=RED),
+    ])
+
+    slots = [placed(s, f"Canvas/MoreAppsPanel/Slots/AdIcon{k + 1}",
+                    ui(f"AdIcon{k + 1}", -300 + k * 300, 40, 220, 220, active=False,
+                       color=[0.9, 0.9, 0.95, 1],
+                       children=[label("Label", 0, 0, 220, 60, "Ad", 30)]))
+             for k in range(3)]
+    more_apps = ui("MoreAppsPanel", 0, 0, 1200, 700, active=False, color=DARK, children=[
+        label("Title", 0, 250, 900, 90, "More games", 60),
+        ui("Slots", 0, 0, 1000, 300, children=slots),
+        button("Store", -220, -240, 360, 90, "More in the store", [menu("MoreApps")]),
+        button("Developer", 220, -240, 360, 90, "Developer page", [panels("OnMoreAppsPanel")]),
+        button("Cancel", 500, 280, 90, 90, "X", [panels("OnCancel")], color=RED),
+    ])
+
+    watch = ui("WatchVideo", 0, 0, 1000, 600, active=False, color=DARK, children=[
+        label("Title", 0, 180, 900, 90, "Watch a video", 56),
+        label("Text", 0, 40, 900, 120, "Watch a short video to earn coins.", 36),
+        button("No", 0, -180, 260, 90, "Not now", [panels("No")], color=GREY),
+    ])
+
+    exit_dialog = ui("DialogExit", 0, 0, 900, 500, active=False, color=DARK, children=[
+        label("Title", 0, 120, 800, 90, "Leave the game?", 56),
+        button("Yes", -170, -120, 260, 100, "Yes", [menu("ButtonYes")], color=RED),
+        button("No", 170, -120, 260, 100, "No", [menu("ButtonNo")], color=GREEN),
+    ])
+
+    side = ui("SidePanel", -260, 0, 420, 760, anchor=(1, 0.5), active=False, color=DARK,
+              children=[
+                  button("Privacy", 0, 240, 340, 90, "Privacy policy",
+                         [privacy("OnPrivacyButtonClicked")]),
+                  button("Developer", 0, 120, 340, 90, "Developer page",
+                         [panels("OnMoreAppsPanel")]),
+                  placed(s, "Canvas/SidePanel/MoreGames",
+                         ui("MoreGames", 0, 0, 340, 90,
+                            components=[comp("Image", sprite="panel", color=list(BLUE)),
+                                        comp("Button"), comp("MoreGames")],
+                            children=[label("Label", 0, 0, 340, 90, "More games", 30)])),
+                  button("Watch", 0, -120, 340, 90, "Free coins", [panels("shop")]),
+                  button("FeedBack", 0, -240, 340, 90, "Feedback", [menu("FeedBack")]),
+              ])
+
+    privacy_view = placed(s, "Canvas/PrivacyScroll",
+                          ui("PrivacyScroll", 0, 0, 1400, 820, active=False, color=DARK,
+                             children=[label("PrivacyText", 0, 0, 1300, 760, "", 28)]))
+
+    loading = placed(s, "MainLoading", canvas("MainLoading", 100, [
+        ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
+        label("Title", 0, 120, 900, 90, "Loading", 60),
+        ui("Bar", 0, 0, 900, 40, color=[0.3, 0.7, 1.0, 1.0]),
+    ], active=False, extra=[comp("loadingscreen1", loadingBar=ref("MainLoading/Bar", "Image"))]))
+
+    menu_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+        ui("Background", 0, 0, 1920, 1080, color=[0.08, 0.12, 0.2, 1]),
+        label("Title", 0, 330, 1200, 160, "ROBOCITY", 120),
+        button("Play", 0, 60, 420, 140, "Play", [menu("Play"), panels("Play")], color=GREEN),
+        button("Exit", 0, -120, 420, 110, "Exit", [menu("Exit")], color=RED),
+        button("RateUs", -520, -360, 300, 100, "Rate us", [panels("RateUs")]),
+        button("MoreApps", 520, -360, 300, 100, "More apps", [panels("MoreApps")]),
+        button("MenuToggle", -90, -90, 120, 120, "=", [panels("EnableMenu", ref("Canvas/SidePanel"))],
+               anchor=(1, 1), color=GREY),
+        button("PrivacyButton", 150, 80, 260, 80, "Privacy", [privacy("OnPrivacyButtonClicked")],
+               anchor=(0, 0), color=GREY),
+        placed(s, "Canvas/Adicon", ui("Adicon", 140, -140, 200, 200, anchor=(0, 1),
+                                      color=[0.9, 0.9, 0.95, 1],
+                                      children=[label("Label", 0, 0, 200, 60, "Ad", 30)])),
+        side,
+        privacy_view,
+        button("PrivacyCross", 620, 360, 90, 90, "X", [privacy("OnExitButtonClicked")],
+               active=False, color=RED),
+        watch,
+        rate_panel,
+        more_apps,
+        exit_dialog,
+    ]))
+
+    c = "Canvas/"
+    screen = screen_object([
+        comp("MainMenu_QN", dialogexit=ref(c + "DialogExit"), play=ref(c + "Play"),
+             exitbt=ref(c + "Exit"), buttonSound="click"),
+        comp("MainMenuScript_QN",
+             loadingpanel=ref("MainLoading"),
+             Gamesounds=ref("MenuMusic", "AudioSource"),
+             WatchVideo=ref(c + "WatchVideo"),
+             MoreAppsPanel=ref(c + "MoreAppsPanel"),
+             Adicon=ref(c + "Adicon"),
+             adiconsmoreapps=[ref(f"{c}MoreAppsPanel/Slots/AdIcon{k + 1}") for k in range(3)],
+             RateUsPanel=ref(c + "RateUsPanel"),
+             EmptyStars=[ref(f"{c}RateUsPanel/Stars/Star{i + 1}/Empty") for i in range(5)],
+             FilledStars=[ref(f"{c}RateUsPanel/Stars/Star{i + 1}/Filled") for i in range(5)],
+             submitButton=ref(c + "RateUsPanel/Submit"),
+             ThanksText=ref(c + "RateUsPanel/ThanksText")),
+        comp("privacypolicy", scrollview=ref(c + "PrivacyScroll"), crossbt=ref(c + "PrivacyCross"),
+             privacyButton=ref(c + "PrivacyButton")),
+        comp("LiveMenu", first={"template": "LivePieceA"}, second={"template": "LivePieceB"}),
+        # The store utility's operations, for whoever wants them; no button of the menu uses them.
+        comp("AGameUtils"),
+    ])
+    pieces = [ui("LivePieceA", -700, 300, 200, 200, active=False, color=[0.3, 0.6, 1.0, 0.5]),
+              ui("LivePieceB", 700, 300, 200, 200, active=False, color=[1.0, 0.6, 0.3, 0.5])]
+    return scene([
+        screen,
+        obj("MenuMusic", components=[comp("AudioSource", clip="menumusic", loop=True, volume=0.6,
+                                          playOnAwake=True)]),
+        menu_canvas,
+        loading,
+    ], templates=pieces)
+
+
+# --- vehicleSelection ----------------------------------------------------------------------
+
+MODELS = [("Robot", (0.6, 0.6, 0.7, 1)), ("Car", (0.85, 0.25, 0.2, 1)),
+          ("Bike", (0.2, 0.7, 0.3, 1)), ("Helicopter", (0.9, 0.75, 0.2, 1)),
+          ("Plane", (0.3, 0.55, 0.9, 1))]
+
+
+def vehicle_selection():
+    s = "vehicleSelection"
+    pick = lambda op: on_screen("HorseSelection", op)
+    models = [ui(name, 0, 40, 700, 460, active=(i == 0), color=list(color),
+                 children=[label("Label", 0, -270, 700, 80, name, 56)])
+              for i, (name, color) in enumerate(MODELS)]
+    picker = placed(s, "Canvas", canvas("Canvas", 0, [
+        ui("Background", 0, 0, 1920, 1080, color=[0.1, 0.1, 0.16, 1]),
+        label("Title", 0, 430, 1200, 100, "Choose your robot", 70),
+        ui("Models", 0, 0, 800, 600, children=models),
+        button("Previous", -620, 40, 160, 160, "<", [pick("ShowPrevious")]),
+        button("Next", 620, 40, 160, 160, ">", [pick("ShowNext")]),
+        button("Back", 160, 100, 240, 100, "Back", [pick("ButtonBack")], anchor=(0, 0), color=GREY),
+        button("Continue", -200, 100, 320, 110, "Continue", [pick("ButtonNexLevel")],
+               anchor=(1, 0), color=GREEN),
+    ]))
+    overlay = placed(s, "LoadingScreen", canvas("LoadingScreen", 50, [
+        ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
+        label("Title", 0, 120, 900, 90, "Loading", 60),
+        ui("Bar", 0, 0, 900, 40, color=[0.3, 0.7, 1.0, 1.0]),
+    ], extra=[comp("loadingscreen1", loadingBar=ref("LoadingScreen/Bar", "Image"))]))
+    return scene([
+        screen_object([comp("HorseSelection", buttonSound="click",
+                            GOList=[ref(f"Canvas/Models/{name}") for name, _ in MODELS])]),
+        picker,
+        overlay,
+    ])
+
+
+# --- LevelSelection (the chapter screen) ---------------------------------------------------
+
+CHAPTERS = [("Chapter1", "Chapter 1", "Mission1"), ("Chapter2", "Chapter 2", "Mission2"),
+            ("Chapter3", "Chapter 3", "Mission3")]
+
+
+def level_selection():
+    s = "LevelSelection"
+    chapters = [lockable(name, -560 + k * 560, -700, 460, 520, caption,
+                         [on_screen("LevelSelection_RX31", "ChangeScene", target)])
+                for k, (name, caption, target) in enumerate(CHAPTERS)]
+    screen_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+        ui("BG", 0, 0, 1920, 1080, color=[0.07, 0.1, 0.18, 1]),
+        ui("Scroll", 0, 0, 1800, 700, children=[
+            label("Title", 0, 360, 1200, 100, "Choose a chapter", 70),
+            ui("Chapters", 0, 0, 1800, 600, children=chapters),
+        ]),
+        ui("Btns", 0, 0, 1920, 1080, children=[
+            button("Back", 160, 100, 240, 100, "Back",
+                   [on_screen("LevelSelection_RX31", "OnBtnBack")], anchor=(0, 0), color=GREY),
+            button("Home", 440, 100, 240, 100, "Home",
+                   [on_screen("LevelSelection_RX31", "spinWheel")], anchor=(0, 0), color=GREY),
+            placed(s, "Canvas/Btns/SpinWheel",
+                   button("SpinWheel", -200, 100, 320, 110, "Spin wheel",
+                          [on_screen("spinloader", "loadspin")], anchor=(1, 0))),
+        ]),
+    ]))
+    return scene([
+        screen_object([
+            comp("LevelSelection_RX31", buttonSound="click",
+                 levelsContent=[ref(f"Canvas/Scroll/Chapters/{n}") for n, _, _ in CHAPTERS],
+                 loading=ref("Loading"), bg=ref("Canvas/BG"), scroll=ref("Canvas/Scroll"),
+                 btns=ref("Canvas/Btns")),
+            comp("spinloader"),
+        ]),
+        screen_canvas,
+        placed(s, "Loading", front_loading_panel()),
+    ])
+
+
+# --- Mission1, Mission2 (chapters 1 and 2) ---------------------------------------------------
+
+def top_bar(scene_name, component, back_op, xs):
+    """The five buttons that Tweening brings in: along y for 0, 2 and 4, along x for 1 and 3.
+    `xs` are the rest x positions of buttons 0, 2 and 4; 1 and 3 start off screen."""
+    go = lambda op: [on_screen(component, op)] if op else []
+    specs = [
+        ("Back", "Back", back_op, xs[0], 200),
+        ("Spin", "Spin wheel", None, -400, -47),
+        ("Quick", "Quick play", "OnLoading", xs[1], 200),
+        ("Shop", "Coins", None, 2400, -47),
+        ("Title", "", None, xs[2], 200),
+    ]
+    buttons = []
+    for name, caption, op, x, y in specs:
+        if name == "Spin":
+            buttons.append(placed(scene_name, "Canvas/TopBar/Spin",
+                                  button(name, x, y, 260, 90, caption,
+                                         [on_screen("spinloader", "loadspin")], anchor=(0, 1))))
+        elif name == "Title":
+            buttons.append(label(name, x, y, 260, 90, "Chapter " + scene_name[-1], 40,
+                                 anchor=(0, 1)))
+        elif name == "Shop":
+            buttons.append(label(name, x, y, 260, 90, caption, 36, anchor=(0, 1)))
+        else:
+            buttons.append(button(name, x, y, 260, 90, caption, go(op), anchor=(0, 1),
+                                  color=GREY if name == "Back" else BLUE))
+    return ui("TopBar", 0, 0, 1920, 1080,
+              components=[comp("Tweening",
+                               Buttons=[ref(f"Canvas/TopBar/{n}") for n, *_ in specs])],
+              children=buttons)
+
+
+def mission_one():
+    s = "Mission1"
+    c = "Canvas/LevelSelection/Scroll/Content"
+    missions = [lockable(f"Mission{k + 1}", -800 + k * 300, 0, 270, 340, f"Mission {k + 1}",
+                         [on_screen("MissionOneSelection_QN", "OnLevelsBt", k)])
+                for k in range(10)]
+    screen_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+        ui("Background", 0, 0, 1920, 1080, color=[0.08, 0.14, 0.12, 1]),
+        ui("ModeSelection", 0, 0, 1200, 600, color=DARK, children=[
+            label("Title", 0, 180, 1000, 100, "Chapter 1", 70),
+            button("Missions", 0, -60, 420, 140, "Missions",
+                   [on_screen("MissionOneSelection_QN", "Mission")], color=GREEN),
+        ]),
+        ui("LevelSelection", 0, -40, 1920, 700, active=False, children=[
+            label("Title", 0, 300, 1200, 100, "Choose a mission", 64),
+            ui("Scroll", 0, -20, 1920, 420, children=[
+                ui("Content", 0, 0, 3400, 400, children=missions),
+            ]),
+        ]),
+        top_bar(s, "MissionOneSelection_QN", "OnBtnBack", (180, 780, 1360)),
+    ]))
+    return scene([
+        screen_object([
+            comp("MissionOneSelection_QN", buttonSound="click",
+                 levelsContent=[ref(f"{c}/Mission{k + 1}") for k in range(10)],
+                 loading=ref("Loading"),
+                 loadingSlider=ref("Loading/Slider", "Slider"),
+                 loadingText=ref("Loading/LoadingText", "Text"),
+                 content=ref(c),
+                 LevelSelection=ref("Canvas/LevelSelection"),
+                 ModeSelection=ref("Canvas/ModeSelection")),
+            comp("spinloader"),
+        ]),
+        screen_canvas,
+        placed(s, "Loading", loading_bar_panel()),
+    ])
+
+
+def mission_two():
+    s = "Mission2"
+    c = "Canvas/Missions"
+    missions = [lockable(f"Mission{k + 1}", -750 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
+                         f"Mission {k + 6}" if k < 5 else "Mission 6 again",
+                         [on_screen("MissionTwoSelection_RX31", f"OnBtnLevel{k + 1}")])
+                for k in range(6)]
+    screen_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+        ui("Background", 0, 0, 1920, 1080, color=[0.14, 0.1, 0.08, 1]),
+        label("Heading", 0, 330, 1200, 100, "Chapter 2", 70),
+        ui("Missions", 0, -80, 1600, 640, children=missions),
+        top_bar(s, "MissionTwoSelection_RX31", "OnBtnBack", (307, 898, 1489)),
+    ]))
+    return scene([
+        screen_object([
+            comp("MissionTwoSelection_RX31", buttonSound="click",
+                 levelsContent=[ref(f"{c}/Mission{k + 1}") for k in range(6)],
+                 loading=ref("Loading"),
+                 loadingSlider=ref("Loading/Slider", "Slider"),
+                 loadingText=ref("Loading/LoadingText", "Text"),
+                 loadCheck=True,
+                 backSceneIndex=3),
+            comp("spinloader"),
+        ]),
+        screen_canvas,
+        placed(s, "Loading", loading_bar_panel()),
+    ])
+
+
+# --- Mission3 (chapter 3) --------------------------------------------------------------------
+
+def mission_three():
+    s = "Mission3"
+    c = "Canvas/Missions"
+    missions = [lockable(f"Mission{k + 1}", -750 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
+                         f"Mission {k + 11}",
+                         [on_screen("MissionThreeSelection", f"OnBtnLevel{k + 1}")])
+                for k in range(6)]
+    screen_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+        ui("Background", 0, 0, 1920, 1080, color=[0.12, 0.08, 0.14, 1]),
+        label("Heading", 0, 330, 1200, 100, "Chapter 3", 70),
+        ui("Missions", 0, -80, 1600, 640, children=missions),
+        button("Back", 160, 100, 240, 100, "Back", [on_screen("MissionThreeSelection", "OnBtnBack")],
+               anchor=(0, 0), color=GREY),
+    ]))
+    return scene([
+        screen_object([
+            comp("MissionThreeSelection", buttonSound="click",
+                 levelsContent=[ref(f"{c}/Mission{k + 1}") for k in range(6)],
+                 loading=ref("Loading")),
+        ]),
+        screen_canvas,
+        placed(s, "Loading", front_loading_panel()),
+    ])
+
+
+SCENES = {
+    "MainMenu3": main_menu,
+    "vehicleSelection": vehicle_selection,
+    "LevelSelection": level_selection,
+    "Mission1": mission_one,
+    "Mission2": mission_two,
+    "Mission3": mission_three,
+}
+
+
+def main():
+    for name, build in SCENES.items():
+        print("wrote", write_scene(name, build()))
+
+
+if __name__ == "__main__":
+    main()
