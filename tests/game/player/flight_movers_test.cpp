@@ -4,11 +4,13 @@
 
 #include "game/game_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/packages/bike/bike.h"
 #include "player/BikeflyContrloler.h"
 #include "player/Carflycontroler.h"
 #include "player/Helicoptercontroler.h"
 #include "player/PlaneControler.h"
 #include "player/Roboflycontroler.h"
+#include "player/Transformback_Tire.h"
 #include "player/animationchecker.h"
 
 using namespace platform;
@@ -142,4 +144,21 @@ TEST(AnimationChecker, RunSpeedFollowsTheCode) {
     f.engine->step(kDt);
     EXPECT_FLOAT_EQ(anim.getFloat("runspeed"), c.runspeed) << "code " << c.code;
   }
+}
+
+TEST(TransformbackTire, TurnsWithTheBikesSpeedPerPhysicsStepLength) {
+  GameFixture f;
+  SceneObject& bikeObject = f.engine->createObject("bike");
+  auto& bikeScript = bikeObject.addComponent<bike::BikeController>();
+  bikeScript.setEnabled(false);  // holds its speed
+  SceneObject& wheel = f.engine->createObject("Wheel", &bikeObject);
+  wheel.addComponent<game::Transformback_Tire>().bikeScript = &bikeScript;
+  f.engine->time().fixedDeltaTime = 0.02f;
+  bikeScript.currentSpeed = 5.0f;  // 0.02 × 10 × 5 = 1 degree a frame, whatever the frame time
+  f.engine->step(kDt);
+  f.engine->step(kDt * 4);
+  EXPECT_NEAR(wheel.transform().localEulerAngles().x, 2.0f, 1e-3f);
+  bikeScript.currentSpeed = -10.0f;
+  f.engine->step(kDt);
+  EXPECT_NEAR(wheel.transform().localEulerAngles().x, 0.0f, 1e-3f);
 }
