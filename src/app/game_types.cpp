@@ -37,6 +37,8 @@
 #include "menus/privacypolicy.h"
 #include "menus/spinloader.h"
 #include "mission/GameDialogs_QN.h"
+#include "mission/MissionFail.h"
+#include "mission/PlayerHealth.h"
 #include "mission/TimeController.h"
 #include "mission/startmission_QN.h"
 #include "platform/reflect/type_info.h"
@@ -103,6 +105,8 @@ void registerGameTypes(platform::TypeRegistry& r) {
   r.add<startmission_QN>("startmission_QN");
   r.add<TimeController>("TimeController");
   r.add<GameDialogs_QN>("GameDialogs_QN");
+  r.add<MissionFail>("MissionFail");
+  r.add<PlayerHealth>("PlayerHealth");
 
   // world
 

@@ -41,6 +41,12 @@ void TimeController::onFrame() {
     isTimeOver = true;
   }
   if (platform::Text* label = timeTM.get()) {
+    // Past zero (a single frame longer than the second left) the clock reads
+    // 00:00; the truncated seconds would be negative.
+    if (t < 0.0f) {
+      label->text = "00:00";
+      return;
+    }
     std::string text = "0" + std::to_string(minutes) + ":";
     text += seconds > 9 ? std::to_string(seconds) : "0" + std::to_string(seconds);
     label->text = std::move(text);

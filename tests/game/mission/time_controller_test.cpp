@@ -82,3 +82,17 @@ TEST(TimeController, HoldsWhilePausedAndPauseHidesTheControls) {
   EXPECT_EQ(f.engine->time().timeScale, 0.0f);
   EXPECT_EQ(f.eventNames(), std::vector<std::string>{"GamePlay_Pause0"});
 }
+
+TEST(TimeController, ALongFrameAtExpiryReadsZeroNeverANegativeSecond) {
+  ClockFixture f(0);
+  f.engine->step(0.01);
+  f.clock.timeToCompleteLevel = 0.5f;
+  f.engine->step(1.7);  // the time falls to -1.2
+  EXPECT_EQ(f.label.text, "00:00");
+  for (float left : {-1.2f, -59.5f, -61.0f}) {
+    f.clock.timeToCompleteLevel = left;
+    f.engine->step(0.1);
+    EXPECT_EQ(f.label.text, "00:00") << left;
+    EXPECT_FLOAT_EQ(f.clock.timeToCompleteLevel, left);
+  }
+}
