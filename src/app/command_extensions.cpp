@@ -71,6 +71,22 @@ void registerCommandExtensions(platform::ScenarioRunner& runner, platform::Engin
          return d && *d >= 0 ? "" : "expect-near takes PATH OTHER DISTANCE";
        }});
 
+  // place PATH X Y Z: moves the object at PATH to a world position, as game code may.
+  runner.addCommand("place",
+                    {4, 4,
+                     [](platform::CommandContext& ctx) {
+                       platform::SceneObject& o = ctx.objectAt(ctx.arg(0));
+                       o.transform().setPosition({*platform::parseScriptFloat(ctx.arg(1)),
+                                                  *platform::parseScriptFloat(ctx.arg(2)),
+                                                  *platform::parseScriptFloat(ctx.arg(3))});
+                     },
+                     [](const platform::ScriptCommand& c) -> std::string {
+                       for (std::size_t i = 1; i < 4; ++i)
+                         if (!platform::parseScriptFloat(c.args[i]))
+                           return "place takes PATH X Y Z, got '" + c.args[i] + "'";
+                       return {};
+                     }});
+
   // expect-playing PATH true|false: the main clip of the audio source at PATH sounds.
   runner.addCommand(
       "expect-playing",
