@@ -59,6 +59,28 @@ def city():
     return obj("City", children=[ground] + blocks)
 
 
+def fail_volumes():
+    """Mission-fail volumes where the player can leave the city: the sea beyond the
+    east shore (below street level, so a body that drives or walks off the shore
+    falls in) and tall walls just past the other edges and beyond the sea."""
+    half = (BLOCK * BLOCKS + 80) / 2.0   # the ground's half width
+    span = 2 * half + 200
+    sea_w, wall_t, wall_h = 60.0, 40.0, 400.0
+
+    def volume(name, centre, size):
+        return obj(name, position=centre, components=[
+            comp("BoxCollider", isTrigger=True, size=list(size)), comp("MissionFail")])
+
+    return obj("MissionFail", children=[
+        volume("Sea", (half + sea_w / 2, -15.0, 0), (sea_w, 30.0, span)),
+        volume("EdgeEast", (half + sea_w + wall_t / 2, wall_h / 2 - 50, 0),
+               (wall_t, wall_h, span)),
+        volume("EdgeWest", (-half - wall_t / 2, wall_h / 2 - 50, 0), (wall_t, wall_h, span)),
+        volume("EdgeNorth", (0, wall_h / 2 - 50, half + wall_t / 2), (span, wall_h, wall_t)),
+        volume("EdgeSouth", (0, wall_h / 2 - 50, -half - wall_t / 2), (span, wall_h, wall_t)),
+    ])
+
+
 # Routes: loops around one or more blocks, along street centre lines.
 def route(name, corners):
     nodes = [obj(f"Node{k}", position=street_point(*c)) for k, c in enumerate(corners)]
@@ -497,6 +519,7 @@ def scene():
         ] + projectile_templates(),
         "objects": [
             city(),
+            fail_volumes(),
             obj("Routes", children=[route(n, c) for n, c in ROUTES + block_loops()[0]]),
             start_poses(),
             rig(),
