@@ -377,6 +377,9 @@ void World2D::syncBody(Body2DSlot& b) {
 
 void World2D::step(float dt) {
   updateStructure();
+  // Nothing meets anything without a body: a world of static colliders alone, or of
+  // nothing, is not stepped (the colliders are placed when a body joins).
+  if (bodies_.empty()) return;
   for (auto& b : bodies_)
     syncBody(*b);
   for (auto& c : colliders_) {

@@ -97,6 +97,12 @@ World3D::World3D(Engine& engine) : engine_(engine) {
   filter_ = std::make_unique<PairFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(btVector3(0, 0, 0));  // every body carries its own gravity
+  // Bounds are refreshed for awake objects only; own collision objects sleep (see wake()).
+  world_->setForceUpdateAllAabbs(false);
+  // A moving proxy's bounds reach ahead along its motion by half its size, so a car is
+  // re-sorted into the broad phase every few steps rather than at every one. Only the broad
+  // phase's bounds grow; contacts are found by the exact shapes as before.
+  broadphase_->setVelocityPrediction(1.0f);
 }
 
 World3D::~World3D() {
@@ -163,6 +169,8 @@ void World3D::removeBody(Rigidbody& rb) {
   // Its colliders become static (or join a body further up) at the next step.
   for (auto& c : colliders_)
     if (c->key.body == b) {
+      if (c->awake) std::erase(awake_, c.get());
+      c->awake = false;
       if (c->object) world_->removeCollisionObject(c->object.get());
       c->object.reset();
       c->shape.reset();
@@ -186,18 +194,41 @@ BodySlot* World3D::ownerOf(const SceneObject& o) const {
 // --- Building ------------------------------------------------------------------
 
 void World3D::updateStructure() {
+  // Bodies joined or left: any collider may belong to another body now.
+  const bool membership = structureDirty_;
   structureDirty_ = false;
+  if (membership) {
+    // Room for a contact per collider up front, so the steps of a settled world do not
+    // grow the per-step lists as contacts come and go.
+    const std::size_t room = colliders_.size();
+    for (auto* list : {&tracked_, &stillTouching_, &nextTracked_})
+      list->reserve(room);
+    candidates_.reserve(room);
+    order_.reserve(room);
+    events_.reserve(room);
+    awake_.reserve(room);
+  }
   for (auto& b : bodies_)
     if (!b->body) rebuildBody(*b);
   for (auto& c : colliders_) {
     const Collider& col = *c->collider;
     const SceneObject& o = col.sceneObject();
+    // Scale, relative pose and owner follow from the transforms up the chain: while the
+    // world version stands (no change above, no new parent) none of them can change.
+    const std::uint32_t version = o.transform().worldVersion();
+    const ColliderShape shape = col.shape();
+    if (c->built && !membership && version == c->keyVersion && shape == c->key.shape &&
+        col.center == c->key.center && col.isTrigger == c->key.trigger)
+      continue;
+    c->keyVersion = version;
     ColliderKey key;
-    key.shape = col.shape();
+    key.shape = shape;
     key.center = col.center;
     key.scale = absScale(o.transform().lossyScale());
     key.trigger = col.isTrigger;
-    key.body = ownerOf(o);
+    // A collider on its body's own object stays with that body until bodies change.
+    key.body = !membership && c->built && c->key.body && c->key.body->object == &o ? c->key.body
+                                                                                   : ownerOf(o);
     if (key.body && !key.trigger && key.body->object != &o)
       key.relative = relativePose(o, *key.body->object);
     if (!c->built || !(key == c->key)) rebuildCollider(*c, key);
@@ -207,6 +238,8 @@ void World3D::updateStructure() {
 }
 
 void World3D::detachCollider(ColliderSlot& c, bool rebuildBody) {
+  if (c.awake) std::erase(awake_, &c);
+  c.awake = false;
   if (c.object) {
     world_->removeCollisionObject(c.object.get());
     c.object.reset();
@@ -247,8 +280,10 @@ void World3D::rebuildCollider(ColliderSlot& c, const ColliderKey& key) {
   c.info = ProxyInfo{key.body, &c, false, key.trigger};
   c.object->setUserPointer(&c.info);
   c.lastPose = worldPose(c.collider->sceneObject());
+  c.placedVersion = c.collider->sceneObject().transform().worldVersion();
   c.object->setWorldTransform(toBt(c.lastPose) * c.local);
   world_->addCollisionObject(c.object.get(), kGroup, kMask);
+  wake(c);
 }
 
 void World3D::rebuildBody(BodySlot& b) {
@@ -281,6 +316,7 @@ void World3D::rebuildBody(BodySlot& b) {
     btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : mass, nullptr, shape, inertia);
     b.body = std::make_unique<btRigidBody>(info);
     b.lastPose = worldPose(*b.object);
+    b.poseVersion = b.object->transform().worldVersion();
     b.body->setWorldTransform(toBt(b.lastPose));
     b.kinematic = kinematic;
   } else {
@@ -344,16 +380,20 @@ void World3D::syncBody(BodySlot& b, float dt) {
     body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
   }
 
-  const Pose p = worldPose(*b.object);
-  if (!(p == b.lastPose)) {
-    // Moved by game code since the last step.
-    const btTransform t = toBt(p);
-    body.setWorldTransform(t);
-    if (!b.kinematic) {
-      body.setInterpolationWorldTransform(t);
-      body.activate(true);
+  const std::uint32_t version = b.object->transform().worldVersion();
+  if (version != b.poseVersion) {
+    b.poseVersion = version;
+    const Pose p = worldPose(*b.object);
+    if (!(p == b.lastPose)) {
+      // Moved by game code since the last step.
+      const btTransform t = toBt(p);
+      body.setWorldTransform(t);
+      if (!b.kinematic) {
+        body.setInterpolationWorldTransform(t);
+        body.activate(true);
+      }
+      b.lastPose = p;
     }
-    b.lastPose = p;
   }
   if (b.kinematic) {
     rb.force_ = Vec3(0.0f);
@@ -378,11 +418,23 @@ void World3D::syncBody(BodySlot& b, float dt) {
 
 void World3D::placeOwnObject(ColliderSlot& c) {
   if (!c.object) return;
-  const Pose p = worldPose(c.collider->sceneObject());
+  const Transform& t = c.collider->sceneObject().transform();
+  const std::uint32_t version = t.worldVersion();
+  if (version == c.placedVersion) return;
+  c.placedVersion = version;
+  const Pose p{t.position(), t.rotation()};
   if (p == c.lastPose) return;
   c.lastPose = p;
   c.object->setWorldTransform(toBt(p) * c.local);
   world_->updateSingleAabb(c.object.get());
+  wake(c);
+}
+
+void World3D::wake(ColliderSlot& c) {
+  if (c.awake) return;
+  c.awake = true;
+  c.object->forceActivationState(ACTIVE_TAG);
+  awake_.push_back(&c);
 }
 
 void World3D::step(float dt) {
@@ -392,6 +444,11 @@ void World3D::step(float dt) {
   for (auto& c : colliders_)
     placeOwnObject(*c);
   world_->stepSimulation(dt, 0);
+  for (ColliderSlot* c : awake_) {
+    c->object->forceActivationState(ISLAND_SLEEPING);
+    c->awake = false;
+  }
+  awake_.clear();
   writeBack();
   collectContacts();
   deliverEvents();
@@ -411,6 +468,7 @@ void World3D::writeBack() {
     tr.setPosition(fromBt(t.getOrigin()));
     tr.setRotation(fromBt(t.getRotation()));
     b->lastPose = worldPose(*b->object);
+    b->poseVersion = tr.worldVersion();
   }
 }
 
@@ -451,12 +509,15 @@ void World3D::collectContacts() {
   stillTouching_.erase(std::unique(stillTouching_.begin(), stillTouching_.end()),
                        stillTouching_.end());
 
-  // One candidate per pair: the first found.
+  // One candidate per pair: the first found. Ties sort by index, so a plain sort (which
+  // needs no scratch buffer, unlike a stable one) keeps the order found.
   order_.resize(candidates_.size());
   for (std::uint32_t i = 0; i < order_.size(); ++i)
     order_[i] = i;
-  std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t x, std::uint32_t y) {
-    return candidates_[x].key < candidates_[y].key;
+  std::sort(order_.begin(), order_.end(), [this](std::uint32_t x, std::uint32_t y) {
+    const PairKey& kx = candidates_[x].key;
+    const PairKey& ky = candidates_[y].key;
+    return kx < ky || (kx == ky && x < y);
   });
   for (std::size_t i = 1; i < order_.size(); ++i)
     if (candidates_[order_[i]].key == candidates_[order_[i - 1]].key)

@@ -62,6 +62,12 @@ struct ColliderSlot {
   ProxyInfo info;
   /// Object pose the own collision object was last placed at.
   Pose lastPose;
+  /// World version of the collider's transform when the key was last worked out, and
+  /// when the own collision object was last placed.
+  std::uint32_t keyVersion = 0;
+  std::uint32_t placedVersion = 0;
+  /// In the world's list of own objects awake for the next step.
+  bool awake = false;
   /// Shape offset from the object (own object) or from the body (compound child).
   btTransform local = btTransform::getIdentity();
 };
@@ -87,6 +93,8 @@ struct BodySlot {
   float drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
   bool freezeRotation = false;
   Pose lastPose;
+  /// World version of the object's transform that lastPose was read at.
+  std::uint32_t poseVersion = 0;
   Vec3 lastVelocity{0.0f};
   Vec3 lastAngular{0.0f};
   /// Velocity at the start of the step, for contact reports.
@@ -96,7 +104,15 @@ struct BodySlot {
 /// The Bullet world: collision objects for static colliders and triggers, one
 /// rigid body (a compound of its solid colliders) per Rigidbody. Components
 /// join and leave at once; shapes, settings and poses are brought up to date
-/// before each step.
+/// before each step, at a cost of what changed:
+/// - a collider's shape is worked out again only when its settings, its object's
+///   world pose or scale, or the set of bodies changed; the body it belongs to
+///   is rebuilt only when a shape of it changed;
+/// - the pose of a body or an own collision object is read only when its
+///   transform's world version moved, and handed to the world once per change;
+/// - own collision objects (static colliders and triggers) sleep: the world does
+///   not refresh their bounds each step. One that is new or was moved is awake
+///   for the step after, so contacts with bodies at rest are found then too.
 class World3D {
  public:
   explicit World3D(Engine& engine);
@@ -141,6 +157,7 @@ class World3D {
   void rebuildBody(BodySlot& b);
   void syncBody(BodySlot& b, float dt);
   void placeOwnObject(ColliderSlot& c);
+  void wake(ColliderSlot& c);
   void writeBack();
   void collectContacts();
   void deliverEvents();
@@ -168,6 +185,9 @@ class World3D {
   std::vector<Candidate> candidates_;
   std::vector<std::uint32_t> order_;
   std::vector<Event> events_;
+  // Own collision objects awake for this step only (new or moved): they sleep again after
+  // it, so the world refreshes the bounds of none that stand still.
+  std::vector<ColliderSlot*> awake_;
 };
 
 }  // namespace platform::detail

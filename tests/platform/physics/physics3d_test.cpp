@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/reflect/type_info.h"
@@ -462,6 +464,100 @@ TEST_F(PhysicsTest, KinematicBodyEntersTriggersButDoesNotCollideWithStatics) {
   EXPECT_EQ(zoneSeen.triggers, (std::vector<std::string>{"van/Player"}));
   EXPECT_TRUE(wallSeen.collisions.empty());
   EXPECT_NEAR(van.transform().position().x, 5.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The world skips what did not change since the last step; every kind of change to a
+// collider that has stood still for a long time must still reach it.
+TEST_F(PhysicsTest, ALongStillColliderFollowsEveryLaterChange) {
+  SceneObject& holder = object("holder", {0, 0, 0});
+  SceneObject& wall = object("wall", {0, 0, 5}, "Untagged", &holder);
+  BoxCollider& shape = box(wall, Vec3(1.0f));
+  SceneObject& carrier = object("carrier", {0, 0, 0});
+  body(carrier, false).isKinematic = true;
+  steps(150);  // three seconds: long enough for the world to let anything still fall asleep
+
+  // What a ray along +Z from z = -10 meets after each change (0: nothing).
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    float distance;
+  };
+  const std::vector<Change> changes = {
+      {"moved by game code",
+       [&] {
+         wall.transform().setPosition({0, 0, 8});
+       },
+       17.5f},
+      {"resized",
+       [&] {
+         shape.size = {1, 1, 3};
+       },
+       16.5f},
+      {"parent scaled",
+       [&] {
+         holder.transform().setLocalScale({1, 1, 2});
+       },
+       23.0f},
+      {"centre moved",
+       [&] {
+         shape.center = {0, 0, -1};
+       },
+       21.0f},
+      {"made a trigger", [&] { shape.isTrigger = true; }, 0.0f},
+      {"made solid again", [&] { shape.isTrigger = false; }, 21.0f},
+      {"carried by a body", [&] { wall.setParent(&carrier); }, 21.0f},
+      {"its body moved",
+       [&] {
+         carrier.transform().setPosition({0, 0, 3});
+       },
+       24.0f},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    steps(1);
+    const auto hit = physics.raycast({0, 0, -10}, {0, 0, 1});
+    if (c.distance == 0.0f) {
+      EXPECT_FALSE(hit);
+      continue;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_EQ(hit->object.get(), &wall);
+    steps(100);  // still again before the next change
+  }
+  EXPECT_EQ(physics.raycast({0, 0, -10}, {0, 0, 1})->rigidbody.get(),
+            carrier.getComponent<Rigidbody>());
+}
+
+// A body at rest is left alone by the world; a trigger that appears around it, or that game
+// code moves onto it, still reports the entry.
+TEST_F(PhysicsTest, TriggersFindABodyAtRest) {
+  SceneObject& ground = object("ground", {0, -0.5f, 0});
+  box(ground, {20, 1, 20});
+  SceneObject& crate = object("crate", {0, 0.5f, 0}, "Crate");
+  body(crate);
+  box(crate, Vec3(1.0f));
+  auto& crateSeen = crate.addComponent<Contacts>();
+  steps(200);  // four seconds on the ground: asleep
+  ASSERT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+
+  SceneObject& zone = object("zone", {0, 0.5f, 0}, "Zone");
+  box(zone, Vec3(2.0f), true);
+  auto& zoneSeen = zone.addComponent<Contacts>();
+  steps(2);
+  EXPECT_EQ(zoneSeen.triggers, (std::vector<std::string>{"crate/Crate"}));
+  EXPECT_EQ(crateSeen.triggers, (std::vector<std::string>{"zone/Zone"}));
+
+  zone.transform().setPosition({6, 0.5f, 0});
+  steps(100);
+  zone.transform().setPosition({0, 0.5f, 0});
+  steps(2);
+  EXPECT_EQ(zoneSeen.triggers, (std::vector<std::string>{"crate/Crate", "crate/Crate"}));
 }
 
 }  // namespace
