@@ -1,4 +1,5 @@
 #include "platform/packages/ads/ads_sdk.h"
+#include "platform/packages/ads/ads_overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,53 @@ TEST(AdsSdkInstall, APlacementFileIsReadAtInstall) {
   EXPECT_THROW(installAdsSdk(engine, missing), PlatformError);
   EXPECT_EQ(engine.service<AdsSdk>(), nullptr);
   EXPECT_THROW(adsSdk(engine), PlatformError);
+}
+
+}  // namespace
+}  // namespace platform::ads
+
+namespace platform::ads {
+namespace {
+
+TEST_F(AdsSdkTest, OverlayPanelsShowWhatIsOnScreenWithLabels) {
+  const Vec2 screen(1280.0f, 720.0f);
+  auto now = [&] { return engine_->time().realtimeSinceStartup; };
+  EXPECT_TRUE(overlayPanels(*sdk_, screen, now()).empty());
+
+  sdk_->initialize(false);
+  SceneObject& p = panel("Native", Vec2(300.0f, 200.0f));
+  sdk_->showNativeAd(&p, 0);
+  sdk_->showBanner(0);
+  sdk_->loadRewardedVideo(0);
+  run(2.1);
+  auto panels = overlayPanels(*sdk_, screen, now());
+  ASSERT_EQ(panels.size(), 2u);
+  EXPECT_EQ(panels[0].kind, OverlayPanelKind::Native);
+  EXPECT_EQ(panels[0].label, "Native advert - placement 0");
+  EXPECT_EQ(panels[0].rect.size(), Vec2(300.0f, 200.0f));
+  EXPECT_EQ(panels[1].kind, OverlayPanelKind::Banner);
+  EXPECT_EQ(panels[1].label, "Banner advert - placement 0 - topRight 320x100");
+  EXPECT_EQ(panels[1].rect.min, Vec2(960.0f, 620.0f));
+
+  // A rewarded video covers the screen, counts down and has a close button.
+  sdk_->showRewardedVideo(0);
+  run(3.05);
+  panels = overlayPanels(*sdk_, screen, now());
+  ASSERT_EQ(panels.size(), 4u);
+  EXPECT_EQ(panels[2].kind, OverlayPanelKind::FullScreen);
+  EXPECT_EQ(panels[2].rect.size(), screen);
+  EXPECT_EQ(panels[2].label, "Rewarded video - placement 0 - 7 s left");
+  EXPECT_EQ(panels[3].kind, OverlayPanelKind::CloseButton);
+
+  // A click on the video is a click; one on the close button closes it without completing.
+  EXPECT_TRUE(clickFullScreenAt(*sdk_, Vec2(640.0f, 360.0f), screen));
+  EXPECT_TRUE(sdk_->rewardedVideoPlaying());
+  EXPECT_TRUE(clickFullScreenAt(*sdk_, fullScreenCloseRect(screen).centre(), screen));
+  EXPECT_FALSE(sdk_->fullScreen());
+  EXPECT_FALSE(clickFullScreenAt(*sdk_, Vec2(640.0f, 360.0f), screen)) << "the game's click";
+  run(10.0);
+  EXPECT_EQ(receiver().got, (Names{callbacks::kNativeAdLoaded, callbacks::kRewardedVideoAdShown,
+                                   callbacks::kRewardedVideoAdClick}));
 }
 
 }  // namespace
