@@ -38,7 +38,10 @@
 #include "menus/spinloader.h"
 #include "mission/GameDialogs_QN.h"
 #include "mission/MissionFail.h"
+#include "mission/Missions.h"
 #include "mission/PlayerHealth.h"
+#include "mission/Start_game.h"
+#include "mission/TextReading.h"
 #include "mission/TimeController.h"
 #include "mission/startmission_QN.h"
 #include "platform/reflect/type_info.h"
@@ -107,6 +110,9 @@ void registerGameTypes(platform::TypeRegistry& r) {
   r.add<GameDialogs_QN>("GameDialogs_QN");
   r.add<MissionFail>("MissionFail");
   r.add<PlayerHealth>("PlayerHealth");
+  r.add<TextReading>("TextReading");
+  r.add<Start_game>("Start_game");
+  r.add<Missions>("Missions");
 
   // world
 

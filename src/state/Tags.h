@@ -10,7 +10,6 @@ inline constexpr std::string_view Enemy = "Enemy";
 inline constexpr std::string_view TrafficCar = "TrafficCar";
 inline constexpr std::string_view controls = "controls";
 inline constexpr std::string_view playerjoystick = "playerjoystick";
-inline constexpr std::string_view TypingSound = "TypingSound";
 }  // namespace game::tags
 
 namespace game::names {
@@ -24,6 +23,7 @@ inline constexpr std::string_view Bus = "Bus";
 inline constexpr std::string_view bike = "bike";
 inline constexpr std::string_view helicopter = "helicopter";
 inline constexpr std::string_view plane = "plane";
+inline constexpr std::string_view TypingSound = "TypingSound";
 }  // namespace game::names
 
 namespace game::scenes {
