@@ -449,7 +449,9 @@ def hud_canvas():
     story = ui("StoryPanel", 0, 0, 1200, 700, color=[0.04, 0.06, 0.1, 0.9], children=[
         label("LevelText", 0, 250, 800, 90, "Level", 60),
         label("StatementText", 0, 120, 1000, 80, "", 44),
-        label("ObjectiveText", 0, -20, 1000, 160, "", 34),
+        ui("ObjectiveText", 0, -20, 1000, 160, components=[
+            comp("Text", text="", fontSize=34),
+            comp("TextReading", thisText=ref("Canvas/StoryPanel/ObjectiveText", "Text"))]),
         button("PlayButton", 0, -240, 320, 110, "Play",
                [bind(DIALOGS, "GameDialogs_QN", "PlayNow")]),
     ])
@@ -478,7 +480,19 @@ def dialog_canvas():
                                            comp("ScreenRect", size=[1920, 1080, 0])], children=[
         panel("DirectionPanal", "Directions",
               [dialog_button("Continue", 0, -180, "Continue", "PlayGame")]),
-        panel("DialogMission", "Mission", [dialog_button("Start", 0, -180, "Start", "PlayNow")]),
+        panel("DialogMission", "Mission",
+              [button("Start", 0, -180, 260, 90, "Start",
+                      [bind("DialogCanvas/MissionController", "startmission_QN", "StartMission"),
+                       bind(DIALOGS, "GameDialogs_QN", "PlayNow")])],
+              extra=[label("Statement", 0, 60, 900, 80, "", 40)]),
+        # The mission dialog's controller stays active while the dialog hides, so the
+        # start button's click is heard. The mission view follows the robot from high up.
+        obj("MissionController", components=[
+            comp("AudioSource", playOnAwake=False),
+            comp("startmission_QN", maincam=ref("Player/robot/RobotCamTarget"),
+                 missionDialoge=ref("DialogCanvas/DialogMission"),
+                 statementtxt=ref("DialogCanvas/DialogMission/Statement", "Text"),
+                 btnsound="start")]),
         panel("Paused", "Paused", [dialog_button("Resume", -300, -180, "Resume", "Btn_Resume"),
                                    home(0), restart(300)]),
         panel("Success", "Mission complete",
@@ -501,6 +515,8 @@ def scene():
         "assets": {
             "sounds": {
                 "click": {"wave": "square", "freq": 880, "length": 0.06, "volume": 0.5},
+                "typing": {"wave": "square", "freq": 1400, "length": 0.05, "volume": 0.3},
+                "start": {"wave": "triangle", "freq": 520, "length": 0.2, "volume": 0.6},
                 "complete": {"wave": "sine", "freq": 660, "length": 0.8, "volume": 0.7},
                 "fail": {"wave": "saw", "freq": 180, "length": 0.8, "volume": 0.6},
                 "transform": {"wave": "triangle", "freq": 320, "length": 1.2, "volume": 0.6},
@@ -527,6 +543,10 @@ def scene():
             obj("Controls", tag="controls", components=[
                 comp("RocketColisionChecker", bulletCarExplosion={"template": "CarExplosion"})]),
             main_camera(),
+            # The story panel's typing sound, outside the panel so that hiding the panel
+            # leaves the stopping to the typewriter.
+            obj("TypingSound", components=[
+                comp("AudioSource", clip="typing", loop=True, playOnAwake=False, volume=0.5)]),
             hud_canvas(),
             dialog_canvas(),
         ],
