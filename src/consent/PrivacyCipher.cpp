@@ -19,6 +19,90 @@ struct SecretBytes {
   ~SecretBytes() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 };
 
+// Character classes for Base64 text.
+enum : std::uint8_t { kAlphabet = 0, kSpace = 1, kPad = 2, kOther = 4 };
+
+constexpr std::array<std::uint8_t, 256> makeClasses() {
+  std::array<std::uint8_t, 256> t{};
+  for (auto& c : t)
+    c = kOther;
+  for (int c = 'A'; c <= 'Z'; ++c)
+    t[c] = kAlphabet;
+  for (int c = 'a'; c <= 'z'; ++c)
+    t[c] = kAlphabet;
+  for (int c = '0'; c <= '9'; ++c)
+    t[c] = kAlphabet;
+  t['+'] = t['/'] = kAlphabet;
+  t[' '] = t['\n'] = t['\r'] = t['\t'] = kSpace;
+  t['='] = kPad;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kClasses = makeClasses();
+
+// Decodes Base64 `text` into `out`. EVP_DecodeBlock neither skips white space nor
+// reports padding, so both are handled here. Text that is one run of the alphabet,
+// followed by its padding and white space (a file written on one line), is decoded
+// where it lies; anything else has its white space squeezed out first.
+bool decodeBase64Into(std::string_view text, std::string& out, std::string& error) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t run = 0;
+  while (run < n && kClasses[p[run]] == kAlphabet)
+    ++run;
+  std::size_t tail = run;
+  std::size_t pad = 0;
+  while (tail < n && kClasses[p[tail]] == kPad)
+    ++tail, ++pad;
+  while (tail < n && kClasses[p[tail]] == kSpace)
+    ++tail;
+  std::string packed;
+  const char* src = text.data();
+  std::size_t w = run + pad;
+  if (tail != n) {
+    packed.resize(n);
+    w = 0;
+    pad = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t k = kClasses[p[i]];
+      if (k == kSpace) continue;
+      if (k == kOther) {
+        error = "not Base64: character " + std::to_string(p[i]) + " at offset " +
+                std::to_string(i) + " is not in its alphabet";
+        return false;
+      }
+      if (k == kAlphabet && pad > 0) {
+        error = "not Base64: '=' padding inside the text";
+        return false;
+      }
+      pad += k == kPad;
+      packed[w++] = static_cast<char>(p[i]);
+    }
+    src = packed.data();
+  }
+  if (pad > 2 || w % 4 != 0) {
+    error = pad > 2
+                ? "not Base64: '=' padding inside the text"
+                : "not Base64: " + std::to_string(w) + " characters are not whole groups of four";
+    return false;
+  }
+  out.assign(w / 4 * 3, '\0');
+  const std::size_t chunk = 4 * (std::size_t{1} << 20);  // EVP_DecodeBlock takes an int length
+  std::size_t written = 0;
+  for (std::size_t off = 0; off < w; off += chunk) {
+    const std::size_t n = std::min(chunk, w - off);
+    const int got =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                        reinterpret_cast<const unsigned char*>(src + off), static_cast<int>(n));
+    if (got < 0) {
+      error = "not Base64";
+      return false;
+    }
+    written += static_cast<std::size_t>(got);
+  }
+  out.resize(written - pad);
+  return true;
+}
+
 }  // namespace
 
 std::string PrivacyCipher::base64Encode(std::span<const std::uint8_t> bytes) {
@@ -37,46 +121,9 @@ std::string PrivacyCipher::base64Encode(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::vector<std::uint8_t>> PrivacyCipher::base64Decode(std::string_view text,
                                                                      std::string& error) {
-  // Decoded with EVP_DecodeBlock on white-space-free groups; it neither skips
-  // white space inside the text nor reports padding, so both are handled here.
-  std::string packed;
-  packed.reserve(text.size());
-  std::size_t pad = 0;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-    const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '+' || c == '/';
-    if (c == '=') {
-      ++pad;
-    } else if (!alphabet || pad > 0) {
-      error = pad > 0 ? "not Base64: text after the '=' padding"
-                      : "not Base64: character " + std::to_string(u) + " is not in its alphabet";
-      return std::nullopt;
-    }
-    packed.push_back(c);
-  }
-  if (packed.size() % 4 != 0 || pad > 2) {
-    error =
-        "not Base64: " + std::to_string(packed.size()) + " characters are not whole groups of four";
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> out(packed.size() / 4 * 3);
-  const std::size_t chunk = 4 * (std::size_t{1} << 20);
-  std::size_t written = 0;
-  for (std::size_t off = 0; off < packed.size(); off += chunk) {
-    const std::size_t n = std::min(chunk, packed.size() - off);
-    const int got = EVP_DecodeBlock(out.data() + written,
-                                    reinterpret_cast<const unsigned char*>(packed.data() + off),
-                                    static_cast<int>(n));
-    if (got < 0) {
-      error = "not Base64";
-      return std::nullopt;
-    }
-    written += static_cast<std::size_t>(got);
-  }
-  out.resize(written - pad);
-  return out;
+  std::string bytes;
+  if (!decodeBase64Into(text, bytes, error)) return std::nullopt;
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 void PrivacyCipher::pbkdf2Sha1(std::string_view passphrase, std::span<const std::uint8_t> salt,
@@ -105,45 +152,46 @@ std::string PrivacyCipher::seal(std::string_view plain, std::string_view passphr
 
 std::optional<std::string> PrivacyCipher::open(std::string_view fileText,
                                                std::string_view passphrase, std::string& error) {
-  auto data = base64Decode(fileText, error);
-  if (!data) return std::nullopt;
+  // Deciphered in place: the decoded bytes become the text once the salt and the
+  // IV are moved off their front.
+  std::string data;
+  if (!decodeBase64Into(fileText, data, error)) return std::nullopt;
   constexpr std::size_t head = kSaltBytes + kIvBytes;
-  if (data->size() < head + kBlockBytes) {
-    error = "too short: " + std::to_string(data->size()) + " bytes after Base64, at least " +
+  if (data.size() < head + kBlockBytes) {
+    error = "too short: " + std::to_string(data.size()) + " bytes after Base64, at least " +
             std::to_string(head + kBlockBytes) + " needed";
     return std::nullopt;
   }
-  const std::size_t cipherBytes = data->size() - head;
+  const std::size_t cipherBytes = data.size() - head;
   if (cipherBytes % kBlockBytes != 0) {
     error = "the cipher text (" + std::to_string(cipherBytes) +
             " bytes) is not a whole number of 32-byte blocks";
     return std::nullopt;
   }
-  SecretBytes<kKeyBytes> key;
-  pbkdf2Sha1(passphrase, std::span(*data).first(kSaltBytes), kIterations, key.bytes);
-  const std::span<std::uint8_t> body = std::span(*data).subspan(head);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(data.data());
+  const std::span<std::uint8_t> body(bytes + head, cipherBytes);
   {
+    SecretBytes<kKeyBytes> key;
+    pbkdf2Sha1(passphrase, std::span(bytes, kSaltBytes), kIterations, key.bytes);
     const Rijndael256 cipher(key.bytes);
-    cipher.decryptCbc(std::span(*data).subspan<kSaltBytes, kIvBytes>(), body);
+    cipher.decryptCbc(std::span<const std::uint8_t, kIvBytes>(bytes + kSaltBytes, kIvBytes), body);
   }
   // Strict PKCS#7: the last byte counts 1..32 pad bytes and every one of them holds it.
   const std::uint8_t n = body.back();
   bool padded = n >= 1 && n <= kBlockBytes;
   for (std::size_t i = 0; padded && i < n; ++i)
     padded = body[body.size() - 1 - i] == n;
-  if (!padded) {
-    OPENSSL_cleanse(body.data(), body.size());
-    error = "bad padding (a wrong pass phrase or a damaged file)";
+  const std::string_view plain(data.data() + head, cipherBytes - (padded ? n : 0));
+  if (!padded || !isUtf8(plain)) {
+    OPENSSL_cleanse(data.data(), data.size());
+    error = padded ? "the deciphered text is not UTF-8 (a wrong pass phrase or a damaged file)"
+                   : "bad padding (a wrong pass phrase or a damaged file)";
     return std::nullopt;
   }
-  std::string text(reinterpret_cast<const char*>(body.data()), body.size() - n);
-  OPENSSL_cleanse(body.data(), body.size());
-  if (!isUtf8(text)) {
-    OPENSSL_cleanse(text.data(), text.size());
-    error = "the deciphered text is not UTF-8 (a wrong pass phrase or a damaged file)";
-    return std::nullopt;
-  }
-  return text;
+  const std::size_t length = plain.size();
+  data.erase(0, head);
+  data.resize(length);
+  return data;
 }
 
 bool PrivacyCipher::isUtf8(std::string_view s) {
