@@ -1,5 +1,7 @@
 #include "app/app_options.h"
 
+#include "app/privacy_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -116,6 +118,7 @@ std::string helpText() {
   return R"(usage: robocity [options]
        robocity --headless --script FILE [options]
        robocity validate-scenes [--assets DIR]
+       robocity privacy-text seal|open --passphrase-file FILE [--seed N]
 
 Without --headless robocity opens the desktop window at build index 0. This build
 has no window: it says so and runs the headless demo script
@@ -204,7 +207,7 @@ Log lines go to stdout as "I text" or "E text". Exit status: 0 when every comman
 ran and every expectation held; 1 at the first failed expectation or command
 (script:LINE: expected ..., got ... on stderr); 2 for a malformed script or an
 unknown command, type, member or path.
-)";
+)" + privacyTextHelp();
 }
 
 std::filesystem::path defaultDataDir(std::string& error) {

@@ -10,6 +10,7 @@
 #include "app/app_options.h"
 #include "app/app_setup.h"
 #include "app/command_extensions.h"
+#include "app/privacy_text.h"
 #include "platform/scene/engine.h"
 #include "platform/scenefile/scene_file.h"
 #include "platform/script/scenario_runner.h"
@@ -107,6 +108,8 @@ int play(AppOptions o) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (!args.empty() && args[0] == "privacy-text")
+    return app::runPrivacyText(args, std::cin, std::cout, std::cerr);
   AppOptions options;
   std::string error;
   if (!app::parseOptions(args, options, error)) {
