@@ -69,7 +69,9 @@ bool installServices(platform::Engine& engine, const AppOptions& options, Servic
   platform::installAudio(engine);  // silent backend: the window brings a real one
   platform::installUi(engine);
   platform::installPhysics(engine);
-  platform::installAssets(engine, options.assetsDir / "data");
+  // The Android build sees the data folder at its address inside the app package.
+  platform::installAssets(engine, options.assetsDir / "data")
+      .setPackaged(options.platform == platform::Platform::Android);
   platform::ApplicationSettings settings;
   settings.platform = options.platform;
   settings.headless = true;

@@ -19,6 +19,10 @@
 #include "combat/Rocketbombing.h"
 #include "combat/WeaponController.h"
 #include "consent/AGameUtils.h"
+#include "consent/AdsConsentFirstController.h"
+#include "consent/GameId.h"
+#include "consent/PrivacyTextGetter.h"
+#include "consent/Privacy_PolicyUIText.h"
 #include "menus/HorseSelection.h"
 #include "menus/HorselevelSelection.h"
 #include "menus/LevelSelection_RX31.h"
@@ -157,6 +161,10 @@ void registerGameTypes(platform::TypeRegistry& r) {
 
   // consent
   r.add<AGameUtils>("AGameUtils");
+  r.add<GameId>("GameId");
+  r.add<AdsConsentFirstController>("AdsConsentFirstController");
+  r.add<Privacy_PolicyUIText>("Privacy_PolicyUIText");
+  r.add<PrivacyTextGetter>("PrivacyTextGetter");
 }
 
 // Every holder of process-wide flags, each with its reset: resetProcessFlags() runs them in
@@ -196,6 +204,8 @@ void registerGameFlags() {
 
   // consent
   registerFlagReset(&AGameUtils::resetFlags);
+  registerFlagReset(&Privacy_PolicyUIText::resetFlags);
+  registerFlagReset(&PrivacyTextGetter::resetFlags);
 }
 
 }  // namespace game
