@@ -41,7 +41,7 @@ bool parse(const std::vector<std::string>& args, Request& r, std::string& error)
     const std::string& a = args[i];
     if (i + 1 >= args.size() || (a != "--passphrase-file" && a != "--seed")) {
       error = a == "--passphrase-file" || a == "--seed" ? a + " needs a value"
-                                                          : "unknown option '" + a + "'";
+                                                        : "unknown option '" + a + "'";
       return false;
     }
     const std::string& v = args[++i];
@@ -90,8 +90,8 @@ bool saltAndIv(const std::optional<std::uint64_t>& seed, std::array<std::uint8_t
                std::array<std::uint8_t, 32>& iv) {
   if (!seed) return RAND_bytes(salt.data(), 32) == 1 && RAND_bytes(iv.data(), 32) == 1;
   for (auto [label, out] : {std::pair{"salt", &salt}, std::pair{"iv", &iv}}) {
-    const std::string text = std::string("robocity privacy-text ") + label + " " +
-                             std::to_string(*seed);
+    const std::string text =
+        std::string("robocity privacy-text ") + label + " " + std::to_string(*seed);
     SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out->data());
   }
   return true;

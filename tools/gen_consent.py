@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/Consent.json, the first scene of the game (build index 0): the
+consent screens, the splash, the per-game identifier, the analytics start-up check and the
+object that carries the advert SDK and its facade for the whole process.
+
+The consent and splash images come from the data folder at run time (they are drawn by
+tools/consent_images); the panels' buttons sit where those images draw them, in the
+canvas's reference pixels (1920x1080, origin at the centre).
+
+Run it from the repository root after a change and commit its output:
+    python3 tools/gen_consent.py
+"""
+from scenegen import bind, button, comp, label, obj, ref, rect, ui, write_scene
+
+# The per-game identifier: the sub-folder of assets/data that holds the consent files.
+GAME_ID = "robocity/"
+
+CONTROLLER = "ConsentController"
+BLUE = (0.2, 0.45, 0.8, 1.0)
+GREEN = (0.36, 0.78, 0.45, 1.0)
+BOX = (0.9, 0.92, 0.96, 1.0)
+SLATE = (0.22, 0.28, 0.42, 1.0)
+CLEAR = (0.0, 0.0, 0.0, 0.0)
+
+
+def consent(op):
+    return [bind(CONTROLLER, "AdsConsentFirstController", op)]
+
+
+def image_panel(name, children, active):
+    """A full-screen panel whose image the controller loads; until then the image
+    component is off and the panel shows only its children."""
+    return obj(name, active=active, components=[
+        rect(0, 0, 1920, 1080),
+        comp("Image", enabled=False, color=[1, 1, 1, 1]),
+    ], children=children)
+
+
+def consent_panel(name, ticked):
+    box_op = "On_Untickbutton" if ticked else "On_tickbutton"
+    # The ticked image draws its tick in the box: the button over it is only a hit area.
+    box = button("TickBox", -700, -250, 100, 100, "", consent(box_op),
+                 color=CLEAR if ticked else BOX)
+    ok = button("OK", 650, -420, 320, 110, "OK", consent("On_consentokbutton"),
+                color=GREEN if ticked else BLUE)
+    return image_panel(name, [box, ok], active=False)
+
+
+def main():
+    canvas = obj("Canvas", components=[comp("Canvas", sortingOrder=0),
+                                       comp("ScreenRect", size=[1920, 1080, 0])], children=[
+        consent_panel("ConsentPanel", ticked=False),
+        consent_panel("ConsentTicked", ticked=True),
+        image_panel("Splash", [], active=True),
+    ])
+    controller = obj(CONTROLLER, components=[
+        comp("AdsConsentFirstController",
+             consentad_untickpanel=ref("Canvas/ConsentPanel"),
+             consenttad_tickpanel=ref("Canvas/ConsentTicked"),
+             UserSplash=ref("Canvas/Splash")),
+    ])
+    ads = obj("VellumAds", components=[comp("AdsSdkComponent"), comp("VellumAds")])
+    ads["persistent"] = True
+    scene = {
+        "objects": [
+            obj("GameId", components=[comp("GameId", gameid=GAME_ID)]),
+            obj("AnalyticsInitial", components=[comp("AnalyticsInitial")]),
+            ads,
+            canvas,
+            controller,
+        ],
+        "templates": [],
+        "assets": {"sprites": {"panel": {"color": [1, 1, 1, 1]}}},
+    }
+    write_scene("Consent", scene)
+
+
+if __name__ == "__main__":
+    main()
