@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/Consent.json, the first scene of the game (build index 0): the
-consent screens, the splash, the per-game identifier, the analytics start-up check and the
-object that carries the advert SDK and its facade for the whole process.
+consent screens, the splash, the per-game identifier and the analytics start-up check; the
+advert SDK's object and its facade, which live on for the whole process, come from
+tools/adverts.py.
 
 The consent and splash images come from the data folder at run time (they are drawn by
 tools/consent_images); the panels' buttons sit where those images draw them, in the
@@ -10,7 +11,8 @@ canvas's reference pixels (1920x1080, origin at the centre).
 Run it from the repository root after a change and commit its output:
     python3 tools/gen_consent.py
 """
-from scenegen import bind, button, comp, label, obj, ref, rect, ui, write_scene
+from adverts import place_adverts
+from scenegen import bind, button, comp, obj, ref, rect, write_scene
 
 # The per-game identifier: the sub-folder of assets/data that holds the consent files.
 GAME_ID = "robocity/"
@@ -59,20 +61,17 @@ def main():
              consenttad_tickpanel=ref("Canvas/ConsentTicked"),
              UserSplash=ref("Canvas/Splash")),
     ])
-    ads = obj("VellumAds", components=[comp("AdsSdkComponent"), comp("VellumAds")])
-    ads["persistent"] = True
     scene = {
         "objects": [
             obj("GameId", components=[comp("GameId", gameid=GAME_ID)]),
             obj("AnalyticsInitial", components=[comp("AnalyticsInitial")]),
-            ads,
             canvas,
             controller,
         ],
         "templates": [],
         "assets": {"sprites": {"panel": {"color": [1, 1, 1, 1]}}},
     }
-    write_scene("Consent", scene)
+    write_scene("Consent", place_adverts("Consent", scene))
 
 
 if __name__ == "__main__":
