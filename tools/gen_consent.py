@@ -12,7 +12,7 @@ Run it from the repository root after a change and commit its output:
     python3 tools/gen_consent.py
 """
 from adverts import place_adverts
-from scenegen import bind, button, comp, obj, ref, rect, write_scene
+from scenegen import bind, button, comp, label, obj, ref, rect, ui, write_scene
 
 # The per-game identifier: the sub-folder of assets/data that holds the consent files.
 GAME_ID = "robocity/"
@@ -27,6 +27,10 @@ CLEAR = (0.0, 0.0, 0.0, 0.0)
 
 def consent(op):
     return [bind(CONTROLLER, "AdsConsentFirstController", op)]
+
+
+def privacy(op):
+    return bind(CONTROLLER, "privacypolicy", op)
 
 
 def image_panel(name, children, active):
@@ -45,7 +49,18 @@ def consent_panel(name, ticked):
                  color=CLEAR if ticked else BOX)
     ok = button("OK", 650, -420, 320, 110, "OK", consent("On_consentokbutton"),
                 color=GREEN if ticked else BLUE)
-    return image_panel(name, [box, ok], active=False)
+    policy = button("Privacy", -560, -420, 420, 90, "Privacy policy",
+                    [privacy("OnPrivacyButtonClicked")], color=SLATE)
+    return image_panel(name, [box, ok, policy], active=False)
+
+
+def privacy_panel():
+    """The privacy policy over the consent panels: its text is deciphered from the data
+    folder when the panel first shows (only while consent is missing, in this scene)."""
+    text = "Canvas/PrivacyScroll/PrivacyText"
+    return ui("PrivacyScroll", 0, 0, 1800, 1000, active=False, color=[0.05, 0.07, 0.12, 0.97],
+              components=[comp("Privacy_PolicyUIText", privacyUI=[ref(text, "Text")])],
+              children=[label("PrivacyText", 0, 0, 1700, 920, "", 24)])
 
 
 def main():
@@ -53,6 +68,11 @@ def main():
                                        comp("ScreenRect", size=[1920, 1080, 0])], children=[
         consent_panel("ConsentPanel", ticked=False),
         consent_panel("ConsentTicked", ticked=True),
+        privacy_panel(),
+        button("PrivacyCross", 840, 440, 90, 90, "X",
+               [privacy("OnExitButtonClicked"),
+                bind("Canvas/PrivacyScroll", "Privacy_PolicyUIText", "PrivacyEnd")],
+               active=False, color=(0.8, 0.25, 0.25, 1.0)),
         image_panel("Splash", [], active=True),
     ])
     controller = obj(CONTROLLER, components=[
@@ -60,6 +80,8 @@ def main():
              consentad_untickpanel=ref("Canvas/ConsentPanel"),
              consenttad_tickpanel=ref("Canvas/ConsentTicked"),
              UserSplash=ref("Canvas/Splash")),
+        comp("privacypolicy", scrollview=ref("Canvas/PrivacyScroll"),
+             crossbt=ref("Canvas/PrivacyCross")),
     ])
     scene = {
         "objects": [

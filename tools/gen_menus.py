@@ -169,9 +169,22 @@ def main_menu():
                   button("FeedBack", 0, -240, 340, 90, "Feedback", [menu("FeedBack")]),
               ])
 
+    # The privacy text comes from the data folder (Privacy_PolicyUIText); the two consent
+    # buttons reach an inactive holder of the consent screen's controller, whose operations
+    # only store the answer.
+    choice = lambda op: bind("ConsentChoice", "AdsConsentFirstController", op)
     privacy_view = placed(s, "Canvas/PrivacyScroll",
                           ui("PrivacyScroll", 0, 0, 1400, 820, active=False, color=DARK,
-                             children=[label("PrivacyText", 0, 0, 1300, 760, "", 28)]))
+                             components=[comp("Privacy_PolicyUIText",
+                                              privacyUI=[ref(
+                                                  "Canvas/PrivacyScroll/PrivacyText", "Text")])],
+                             children=[
+                                 label("PrivacyText", 0, 60, 1300, 660, "", 24),
+                                 button("Withdraw", -250, -340, 440, 90, "Withdraw consent",
+                                        [choice("On_withdraw")], color=GREY),
+                                 button("Agree", 250, -340, 440, 90, "I agree",
+                                        [choice("On_consentokMainbutton")], color=GREEN),
+                             ]))
 
     loading = placed(s, "MainLoading", canvas("MainLoading", 100, [
         ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
@@ -229,6 +242,7 @@ def main_menu():
               ui("LivePieceB", 700, 300, 200, 200, active=False, color=[1.0, 0.6, 0.3, 0.5])]
     return scene([
         screen,
+        obj("ConsentChoice", active=False, components=[comp("AdsConsentFirstController")]),
         obj("MenuMusic", components=[comp("AudioSource", clip="menumusic", loop=True, volume=0.6,
                                           playOnAwake=True)]),
         menu_canvas,
