@@ -64,7 +64,27 @@ CITY = [
     ("DialogCanvas/GameOver", panel("TopLeft")),
 ]
 
+# A selection screen: an interstitial and the smart banner when it opens, the large banner
+# of a corner while its loading panel shows.
+def selection_screen(loading_path, corner="TopLeft"):
+    return [("Canvas", selection()), (loading_path, loading(corner))]
+
+
 PLACEMENTS = {
+    "MainMenu3": [
+        ("Canvas", main_menu()),
+        ("Canvas/Adicon", icon()),
+        ("Canvas/MoreAppsPanel/Slots/AdIcon1", icon()),
+        ("Canvas/MoreAppsPanel/Slots/AdIcon2", icon()),
+        ("Canvas/MoreAppsPanel/Slots/AdIcon3", icon()),
+        ("Canvas/PrivacyScroll", privacy()),
+        ("MainLoading", loading("TopLeft")),
+    ],
+    "vehicleSelection": selection_screen("LoadingScreen", "TopRight"),
+    "LevelSelection": selection_screen("Loading"),
+    "Mission1": selection_screen("Loading", "TopRight"),
+    "Mission2": selection_screen("Loading", "TopRight"),
+    "Mission3": selection_screen("Loading"),
     "The City 1": CITY,
     "The City 3": CITY,
 }

@@ -10,6 +10,7 @@ Every screen is laid out on a 1920 x 1080 reference canvas. Objects that adverts
 to are named in PLACEMENTS: add components there (keyed by scene and object path) and
 rerun; the generator appends them to the object's own components.
 """
+from adverts import place_adverts
 from scenegen import bind, button, comp, label, obj, ref, ui, write_scene
 
 # Extra components per (scene, object path), appended to the object's components. The
@@ -465,7 +466,7 @@ SCENES = {
 
 def main():
     for name, build in SCENES.items():
-        print("wrote", write_scene(name, build()))
+        print("wrote", write_scene(name, place_adverts(name, build())))
 
 
 if __name__ == "__main__":

@@ -193,6 +193,7 @@ object). Static fields are TYPE.FIELD of their holder type.
                                  the advert SDK's consent flag, its start
   ad-close, ad-click             the player closes or clicks the full-screen advert
   ad-mode working|failing|absent how the advert SDK behaves from now on
+  ad-fill every|configured       every advert load fills, or as the placement file says
   place PATH X Y Z               move the object at PATH to that world position
   expect-playing PATH true|false the audio source at PATH sounds its main clip
   expect-near PATH OTHER DIST    the two objects stand within DIST world units

@@ -162,6 +162,30 @@ TEST_F(AdsSdkTest, ARewardedVideoClosedEarlyOrNeverFilledDoesNotComplete) {
             (Names{callbacks::kRewardedVideoAdShown, callbacks::kRewardedVideoAdClick}));
 }
 
+TEST_F(AdsSdkTest, FillEverythingFillsWhatIsOfferedOnly) {
+  // Icons almost never fill; natives never do.
+  AdsSdk sdk(*engine_, parseAdsConfig(R"({"seed": 1, "placements": [{"index": 0,
+      "icon": {"fill": 0.001}, "native": {"fill": false}}]})",
+                                      "rare fills"));
+  sdk.initialize(false);
+  SceneObject& a = panel("A", Vec2(10.0f, 10.0f));
+  SceneObject& b = panel("B", Vec2(10.0f, 10.0f));
+  sdk.setFillEverything(true);
+  sdk.showIconAd(&a, 0);
+  sdk.showNativeAd(&b, 0);
+  engine_->step(0.1);
+  sdk.betweenFrames();
+  EXPECT_EQ(sdk.iconAds().size(), 1u);
+  EXPECT_TRUE(sdk.nativeAds().empty());
+
+  sdk.setFillEverything(false);
+  sdk.removeIconAd(&a, 0);
+  sdk.showIconAd(&a, 0);
+  engine_->step(0.1);
+  sdk.betweenFrames();
+  EXPECT_TRUE(sdk.iconAds().empty());
+}
+
 TEST_F(AdsSdkTest, AtMostOneBannerIsShown) {
   sdk_->initialize(true);
   sdk_->showBanner(1);

@@ -140,6 +140,14 @@ void registerAdsCommands(ScenarioRunner& runner) {
                                      ctx.failCommand("ad-click: no full-screen advert is open");
                                    sdk.clickFullScreen();
                                  }});
+  runner.addCommand(
+      "ad-fill",
+      {1, 1, [](CommandContext& ctx) { sdkFor(ctx).setFillEverything(ctx.arg(0) == "every"); },
+       [](const ScriptCommand& cmd) -> std::string {
+         const std::string& a = cmd.args[0];
+         if (a == "every" || a == "configured") return {};
+         return "ad-fill takes every or configured, got '" + a + "'";
+       }});
   runner.addCommand("ad-mode", {1, 1,
                                 [](CommandContext& ctx) {
                                   const std::string& m = ctx.arg(0);

@@ -18,6 +18,7 @@ namespace platform::ads {
 ///   expect-ad initialized true|false
 ///   ad-close | ad-click                   the player closes or clicks the full-screen advert
 ///   ad-mode working|failing|absent        how the SDK behaves from now on
+///   ad-fill every|configured              every load fills, or by the placement file's fill
 /// Without an installed SDK they fail the script.
 void registerAdsCommands(ScenarioRunner& runner);
 

@@ -83,7 +83,7 @@ double AdsSdk::now() const {
 }
 
 bool AdsSdk::fills(double probability) {
-  if (probability >= 1.0) return true;
+  if (probability >= 1.0 || (fillEverything_ && probability > 0.0)) return true;
   if (probability <= 0.0) return false;
   return random_.value() < probability;
 }

@@ -171,6 +171,9 @@ class AdsSdk : public Service {
   /// Switches the SDK's behaviour (tests).
   void setMode(SdkMode mode) { mode_ = mode; }
   SdkMode mode() const { return mode_; }
+  /// When on, every load brings an advert whatever its fill (scenarios that must not depend
+  /// on the fill draws); formats a placement does not offer still never fill.
+  void setFillEverything(bool on) { fillEverything_ = on; }
 
   /// The object that receives callback messages, or null.
   SceneObject* callbackTarget() const { return target_.get(); }
@@ -221,6 +224,7 @@ class AdsSdk : public Service {
   AdsConfig config_;
   Random random_;
   SdkMode mode_ = SdkMode::Working;
+  bool fillEverything_ = false;
   bool initialized_ = false;
   bool userConsent_ = false;
   std::vector<PlacementState> states_;
