@@ -71,6 +71,7 @@ def selection_screen(loading_path, corner="TopLeft"):
 
 
 PLACEMENTS = {
+    "Consent": [("Canvas/PrivacyScroll", privacy())],
     "MainMenu3": [
         ("Canvas", main_menu()),
         ("Canvas/Adicon", icon()),

@@ -85,6 +85,8 @@ void VellumAds::onCreated() {
   // A scene that brings its own facade: the process-wide one stays. This object goes at once
   // (deactivated now, so none of its components runs its first frame; destroyed at the end of
   // the frame). The scene change may follow a change of the stored consent: pass it on.
+  engine().log().info("VellumAds: the advert facade exists already; '" + sceneObject().name +
+                      "' of this scene removes itself");
   sceneObject().setActive(false);
   engine().destroy(sceneObject());
   current->UpdateConsent();

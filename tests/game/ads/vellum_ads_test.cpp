@@ -50,6 +50,9 @@ TEST(VellumAds, FirstFacadeLivesOnAndLaterOnesRemoveTheirObjectAtOnce) {
   // The duplicate never ran: one initialisation, one banner hide.
   EXPECT_EQ(f.count("VellumAds: advert SDK initialised"), 1);
   EXPECT_EQ(f.count("HideBanner"), 1);
+  EXPECT_EQ(f.count("VellumAds: the advert facade exists already; 'MenuAds' of this scene "
+                    "removes itself"),
+            1);
 
   // Calls from the menu reach the first facade, with the menu's placement.
   first->ShowSmartBanner();
