@@ -6,18 +6,12 @@ screens of chapters 1 to 3).
 Run it from the repository root after a change and commit its output:
     python3 tools/gen_menus.py
 
-Every screen is laid out on a 1920 x 1080 reference canvas. Objects that adverts attach
-to are named in PLACEMENTS: add components there (keyed by scene and object path) and
-rerun; the generator appends them to the object's own components.
+Every screen is laid out on a 1920 x 1080 reference canvas. The advert facade's object and
+the placements of these scenes come from tools/adverts.py (its PLACEMENTS table, by scene
+name and object path).
 """
 from adverts import place_adverts
 from scenegen import bind, button, comp, label, obj, ref, ui, write_scene
-
-# Extra components per (scene, object path), appended to the object's components. The
-# advert placements of the menu screens go here.
-PLACEMENTS = {
-    # ("MainMenu3", "Canvas"): [comp("BackToMainMenuAd")],
-}
 
 # The object of each screen that carries its screen components (and the button sound source).
 SCREEN = "Screen"
@@ -33,14 +27,6 @@ RED = (0.75, 0.2, 0.15, 1.0)
 GREY = (0.35, 0.35, 0.4, 1.0)
 DARK = [0.04, 0.06, 0.1, 0.94]
 LOCK = [0.05, 0.05, 0.08, 0.8]
-
-
-def placed(scene, path, o):
-    """`o` (at `path` in `scene`) with the advert placement components of PLACEMENTS."""
-    extra = PLACEMENTS.get((scene, path))
-    if extra:
-        o.setdefault("components", []).extend(extra)
-    return o
 
 
 def canvas(name, order, children, active=True, extra=()):
@@ -103,7 +89,6 @@ def scene(objects, templates=None):
 # --- MainMenu3 ---------------------------------------------------------------------------
 
 def main_menu():
-    s = "MainMenu3"
     menu = lambda op, arg=None: bind(SCREEN, "MainMenu_QN", op, arg)
     panels = lambda op, arg=None: bind(SCREEN, "MainMenuScript_QN", op, arg)
     privacy = lambda op: bind(SCREEN, "privacypolicy", op)
@@ -122,18 +107,16 @@ def main_menu():
         button("Submit", 0, -170, 300, 100, "Submit", [panels("OnSubmit")], active=False,
                color=GREEN),
         label("ThanksText", 0, -170, 900, 80, "Thank you for your rating!", 40, active=False),
-        placed(s, "Canvas/RateUsPanel/RateStore",
-               ui("RateStore", 380, -280, 300, 80,
+        ui("RateStore", 380, -280, 300, 80,
                   components=[comp("Image", sprite="panel", color=list(BLUE)), comp("Button"),
                               comp("RateUS")],
-                  children=[label("Label", 0, 0, 300, 80, "Store page", 30)])),
+                  children=[label("Label", 0, 0, 300, 80, "Store page", 30)]),
         button("Close", 500, 280, 90, 90, "X", [panels("OnReset")], color=RED),
     ])
 
-    slots = [placed(s, f"Canvas/MoreAppsPanel/Slots/AdIcon{k + 1}",
-                    ui(f"AdIcon{k + 1}", -300 + k * 300, 40, 220, 220, active=False,
+    slots = [ui(f"AdIcon{k + 1}", -300 + k * 300, 40, 220, 220, active=False,
                        color=[0.9, 0.9, 0.95, 1],
-                       children=[label("Label", 0, 0, 220, 60, "Ad", 30)]))
+                       children=[label("Label", 0, 0, 220, 60, "Ad", 30)])
              for k in range(3)]
     more_apps = ui("MoreAppsPanel", 0, 0, 1200, 700, active=False, color=DARK, children=[
         label("Title", 0, 250, 900, 90, "More games", 60),
@@ -161,11 +144,10 @@ def main_menu():
                          [privacy("OnPrivacyButtonClicked")]),
                   button("Developer", 0, 120, 340, 90, "Developer page",
                          [panels("OnMoreAppsPanel")]),
-                  placed(s, "Canvas/SidePanel/MoreGames",
-                         ui("MoreGames", 0, 0, 340, 90,
+                  ui("MoreGames", 0, 0, 340, 90,
                             components=[comp("Image", sprite="panel", color=list(BLUE)),
                                         comp("Button"), comp("MoreGames")],
-                            children=[label("Label", 0, 0, 340, 90, "More games", 30)])),
+                            children=[label("Label", 0, 0, 340, 90, "More games", 30)]),
                   button("Watch", 0, -120, 340, 90, "Free coins", [panels("shop")]),
                   button("FeedBack", 0, -240, 340, 90, "Feedback", [menu("FeedBack")]),
               ])
@@ -174,26 +156,24 @@ def main_menu():
     # buttons reach an inactive holder of the consent screen's controller, whose operations
     # only store the answer.
     choice = lambda op: bind("ConsentChoice", "AdsConsentFirstController", op)
-    privacy_view = placed(s, "Canvas/PrivacyScroll",
-                          ui("PrivacyScroll", 0, 0, 1400, 820, active=False, color=DARK,
-                             components=[comp("Privacy_PolicyUIText",
-                                              privacyUI=[ref(
-                                                  "Canvas/PrivacyScroll/PrivacyText", "Text")])],
-                             children=[
-                                 label("PrivacyText", 0, 60, 1300, 660, "", 24),
-                                 button("Withdraw", -250, -340, 440, 90, "Withdraw consent",
-                                        [choice("On_withdraw")], color=GREY),
-                                 button("Agree", 250, -340, 440, 90, "I agree",
-                                        [choice("On_consentokMainbutton")], color=GREEN),
-                             ]))
+    privacy_view = ui("PrivacyScroll", 0, 0, 1400, 820, active=False, color=DARK,
+                      components=[comp("Privacy_PolicyUIText",
+                                       privacyUI=[ref("Canvas/PrivacyScroll/PrivacyText", "Text")])],
+                      children=[
+                          label("PrivacyText", 0, 60, 1300, 660, "", 24),
+                          button("Withdraw", -250, -340, 440, 90, "Withdraw consent",
+                                 [choice("On_withdraw")], color=GREY),
+                          button("Agree", 250, -340, 440, 90, "I agree",
+                                 [choice("On_consentokMainbutton")], color=GREEN),
+                      ])
 
-    loading = placed(s, "MainLoading", canvas("MainLoading", 100, [
+    loading = canvas("MainLoading", 100, [
         ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
         label("Title", 0, 120, 900, 90, "Loading", 60),
         ui("Bar", 0, 0, 900, 40, color=[0.3, 0.7, 1.0, 1.0]),
-    ], active=False, extra=[comp("loadingscreen1", loadingBar=ref("MainLoading/Bar", "Image"))]))
+    ], active=False, extra=[comp("loadingscreen1", loadingBar=ref("MainLoading/Bar", "Image"))])
 
-    menu_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+    menu_canvas = canvas("Canvas", 0, [
         ui("Background", 0, 0, 1920, 1080, color=[0.08, 0.12, 0.2, 1]),
         label("Title", 0, 330, 1200, 160, "ROBOCITY", 120),
         button("Play", 0, 60, 420, 140, "Play", [menu("Play"), panels("Play")], color=GREEN),
@@ -204,9 +184,8 @@ def main_menu():
                anchor=(1, 1), color=GREY),
         button("PrivacyButton", 150, 80, 260, 80, "Privacy", [privacy("OnPrivacyButtonClicked")],
                anchor=(0, 0), color=GREY),
-        placed(s, "Canvas/Adicon", ui("Adicon", 140, -140, 200, 200, anchor=(0, 1),
-                                      color=[0.9, 0.9, 0.95, 1],
-                                      children=[label("Label", 0, 0, 200, 60, "Ad", 30)])),
+        ui("Adicon", 140, -140, 200, 200, anchor=(0, 1), color=[0.9, 0.9, 0.95, 1],
+           children=[label("Label", 0, 0, 200, 60, "Ad", 30)]),
         side,
         privacy_view,
         button("PrivacyCross", 620, 360, 90, 90, "X", [privacy("OnExitButtonClicked")],
@@ -215,7 +194,7 @@ def main_menu():
         rate_panel,
         more_apps,
         exit_dialog,
-    ]))
+    ])
 
     c = "Canvas/"
     screen = screen_object([
@@ -259,12 +238,11 @@ MODELS = [("Robot", (0.6, 0.6, 0.7, 1)), ("Car", (0.85, 0.25, 0.2, 1)),
 
 
 def vehicle_selection():
-    s = "vehicleSelection"
     pick = lambda op: on_screen("HorseSelection", op)
     models = [ui(name, 0, 40, 700, 460, active=(i == 0), color=list(color),
                  children=[label("Label", 0, -270, 700, 80, name, 56)])
               for i, (name, color) in enumerate(MODELS)]
-    picker = placed(s, "Canvas", canvas("Canvas", 0, [
+    picker = canvas("Canvas", 0, [
         ui("Background", 0, 0, 1920, 1080, color=[0.1, 0.1, 0.16, 1]),
         label("Title", 0, 430, 1200, 100, "Choose your robot", 70),
         ui("Models", 0, 0, 800, 600, children=models),
@@ -273,12 +251,12 @@ def vehicle_selection():
         button("Back", 160, 100, 240, 100, "Back", [pick("ButtonBack")], anchor=(0, 0), color=GREY),
         button("Continue", -200, 100, 320, 110, "Continue", [pick("ButtonNexLevel")],
                anchor=(1, 0), color=GREEN),
-    ]))
-    overlay = placed(s, "LoadingScreen", canvas("LoadingScreen", 50, [
+    ])
+    overlay = canvas("LoadingScreen", 50, [
         ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
         label("Title", 0, 120, 900, 90, "Loading", 60),
         ui("Bar", 0, 0, 900, 40, color=[0.3, 0.7, 1.0, 1.0]),
-    ], extra=[comp("loadingscreen1", loadingBar=ref("LoadingScreen/Bar", "Image"))]))
+    ], extra=[comp("loadingscreen1", loadingBar=ref("LoadingScreen/Bar", "Image"))])
     return scene([
         screen_object([comp("HorseSelection", buttonSound="click",
                             GOList=[ref(f"Canvas/Models/{name}") for name, _ in MODELS])]),
@@ -294,11 +272,10 @@ CHAPTERS = [("Chapter1", "Chapter 1", "Mission1"), ("Chapter2", "Chapter 2", "Mi
 
 
 def level_selection():
-    s = "LevelSelection"
     chapters = [lockable(name, -560 + k * 560, -700, 460, 520, caption,
                          [on_screen("LevelSelection_RX31", "ChangeScene", target)])
                 for k, (name, caption, target) in enumerate(CHAPTERS)]
-    screen_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+    screen_canvas = canvas("Canvas", 0, [
         ui("BG", 0, 0, 1920, 1080, color=[0.07, 0.1, 0.18, 1]),
         ui("Scroll", 0, 0, 1800, 700, children=[
             label("Title", 0, 360, 1200, 100, "Choose a chapter", 70),
@@ -309,11 +286,10 @@ def level_selection():
                    [on_screen("LevelSelection_RX31", "OnBtnBack")], anchor=(0, 0), color=GREY),
             button("Home", 440, 100, 240, 100, "Home",
                    [on_screen("LevelSelection_RX31", "spinWheel")], anchor=(0, 0), color=GREY),
-            placed(s, "Canvas/Btns/SpinWheel",
-                   button("SpinWheel", -200, 100, 320, 110, "Spin wheel",
-                          [on_screen("spinloader", "loadspin")], anchor=(1, 0))),
+            button("SpinWheel", -200, 100, 320, 110, "Spin wheel",
+                   [on_screen("spinloader", "loadspin")], anchor=(1, 0)),
         ]),
-    ]))
+    ])
     return scene([
         screen_object([
             comp("LevelSelection_RX31", buttonSound="click",
@@ -323,50 +299,40 @@ def level_selection():
             comp("spinloader"),
         ]),
         screen_canvas,
-        placed(s, "Loading", front_loading_panel()),
+        front_loading_panel(),
     ])
 
 
 # --- Mission1, Mission2 (chapters 1 and 2) ---------------------------------------------------
 
-def top_bar(scene_name, component, back_op, xs):
-    """The five buttons that Tweening brings in: along y for 0, 2 and 4, along x for 1 and 3.
-    `xs` are the rest x positions of buttons 0, 2 and 4; 1 and 3 start off screen."""
-    go = lambda op: [on_screen(component, op)] if op else []
-    specs = [
-        ("Back", "Back", back_op, xs[0], 200),
-        ("Spin", "Spin wheel", None, -400, -47),
-        ("Quick", "Quick play", "OnLoading", xs[1], 200),
-        ("Shop", "Coins", None, 2400, -47),
-        ("Title", "", None, xs[2], 200),
+def top_bar(title, component, back_op, xs):
+    """The five pieces Tweening brings in, anchored at the top left: Back, Quick play and the
+    title drop in along y (rest x positions `xs`), Spin wheel and the hint slide in along x
+    from off screen."""
+    def piece(name, x, y, kind, caption, bindings=None, color=BLUE):
+        if kind == "label":
+            return label(name, x, y, 260, 90, caption, 36, anchor=(0, 1))
+        return button(name, x, y, 260, 90, caption, bindings, anchor=(0, 1), color=color)
+
+    pieces = [
+        piece("Back", xs[0], 200, "button", "Back", [on_screen(component, back_op)], GREY),
+        piece("Spin", -400, -47, "button", "Spin wheel", [on_screen("spinloader", "loadspin")]),
+        piece("Quick", xs[1], 200, "button", "Quick play", [on_screen(component, "OnLoading")]),
+        piece("Hint", 2400, -47, "label", "Pick a mission"),
+        piece("Title", xs[2], 200, "label", title),
     ]
-    buttons = []
-    for name, caption, op, x, y in specs:
-        if name == "Spin":
-            buttons.append(placed(scene_name, "Canvas/TopBar/Spin",
-                                  button(name, x, y, 260, 90, caption,
-                                         [on_screen("spinloader", "loadspin")], anchor=(0, 1))))
-        elif name == "Title":
-            buttons.append(label(name, x, y, 260, 90, "Chapter " + scene_name[-1], 40,
-                                 anchor=(0, 1)))
-        elif name == "Shop":
-            buttons.append(label(name, x, y, 260, 90, caption, 36, anchor=(0, 1)))
-        else:
-            buttons.append(button(name, x, y, 260, 90, caption, go(op), anchor=(0, 1),
-                                  color=GREY if name == "Back" else BLUE))
     return ui("TopBar", 0, 0, 1920, 1080,
               components=[comp("Tweening",
-                               Buttons=[ref(f"Canvas/TopBar/{n}") for n, *_ in specs])],
-              children=buttons)
+                               Buttons=[ref("Canvas/TopBar/" + p["name"]) for p in pieces])],
+              children=pieces)
 
 
 def mission_one():
-    s = "Mission1"
     c = "Canvas/LevelSelection/Scroll/Content"
     missions = [lockable(f"Mission{k + 1}", -800 + k * 300, 0, 270, 340, f"Mission {k + 1}",
                          [on_screen("MissionOneSelection_QN", "OnLevelsBt", k)])
                 for k in range(10)]
-    screen_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+    screen_canvas = canvas("Canvas", 0, [
         ui("Background", 0, 0, 1920, 1080, color=[0.08, 0.14, 0.12, 1]),
         ui("ModeSelection", 0, 0, 1200, 600, color=DARK, children=[
             label("Title", 0, 180, 1000, 100, "Chapter 1", 70),
@@ -379,8 +345,8 @@ def mission_one():
                 ui("Content", 0, 0, 3400, 400, children=missions),
             ]),
         ]),
-        top_bar(s, "MissionOneSelection_QN", "OnBtnBack", (180, 780, 1360)),
-    ]))
+        top_bar("Chapter 1", "MissionOneSelection_QN", "OnBtnBack", (180, 780, 1360)),
+    ])
     return scene([
         screen_object([
             comp("MissionOneSelection_QN", buttonSound="click",
@@ -394,23 +360,22 @@ def mission_one():
             comp("spinloader"),
         ]),
         screen_canvas,
-        placed(s, "Loading", loading_bar_panel()),
+        loading_bar_panel(),
     ])
 
 
 def mission_two():
-    s = "Mission2"
     c = "Canvas/Missions"
     missions = [lockable(f"Mission{k + 1}", -750 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
                          f"Mission {k + 6}" if k < 5 else "Mission 6 again",
                          [on_screen("MissionTwoSelection_RX31", f"OnBtnLevel{k + 1}")])
                 for k in range(6)]
-    screen_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+    screen_canvas = canvas("Canvas", 0, [
         ui("Background", 0, 0, 1920, 1080, color=[0.14, 0.1, 0.08, 1]),
         label("Heading", 0, 330, 1200, 100, "Chapter 2", 70),
         ui("Missions", 0, -80, 1600, 640, children=missions),
-        top_bar(s, "MissionTwoSelection_RX31", "OnBtnBack", (307, 898, 1489)),
-    ]))
+        top_bar("Chapter 2", "MissionTwoSelection_RX31", "OnBtnBack", (307, 898, 1489)),
+    ])
     return scene([
         screen_object([
             comp("MissionTwoSelection_RX31", buttonSound="click",
@@ -423,26 +388,25 @@ def mission_two():
             comp("spinloader"),
         ]),
         screen_canvas,
-        placed(s, "Loading", loading_bar_panel()),
+        loading_bar_panel(),
     ])
 
 
 # --- Mission3 (chapter 3) --------------------------------------------------------------------
 
 def mission_three():
-    s = "Mission3"
     c = "Canvas/Missions"
     missions = [lockable(f"Mission{k + 1}", -750 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
                          f"Mission {k + 11}",
                          [on_screen("MissionThreeSelection", f"OnBtnLevel{k + 1}")])
                 for k in range(6)]
-    screen_canvas = placed(s, "Canvas", canvas("Canvas", 0, [
+    screen_canvas = canvas("Canvas", 0, [
         ui("Background", 0, 0, 1920, 1080, color=[0.12, 0.08, 0.14, 1]),
         label("Heading", 0, 330, 1200, 100, "Chapter 3", 70),
         ui("Missions", 0, -80, 1600, 640, children=missions),
         button("Back", 160, 100, 240, 100, "Back", [on_screen("MissionThreeSelection", "OnBtnBack")],
                anchor=(0, 0), color=GREY),
-    ]))
+    ])
     return scene([
         screen_object([
             comp("MissionThreeSelection", buttonSound="click",
@@ -450,7 +414,7 @@ def mission_three():
                  loading=ref("Loading")),
         ]),
         screen_canvas,
-        placed(s, "Loading", front_loading_panel()),
+        front_loading_panel(),
     ])
 
 
