@@ -15,14 +15,6 @@ namespace app {
 
 namespace {
 
-// "" when the stick line's numbers parse, else why not.
-std::string checkStick(const platform::ScriptCommand& cmd) {
-  for (std::size_t i = 1; i < cmd.args.size(); ++i)
-    if (auto v = platform::parseScriptFloat(cmd.args[i]); !v || (i == 3 && *v < 0))
-      return "stick takes NAME X Y SECONDS, got '" + cmd.args[i] + "'";
-  return {};
-}
-
 // Formats a position for a failure message.
 std::string describePosition(const platform::Vec3& p) {
   return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
@@ -37,19 +29,16 @@ void registerCommandExtensions(platform::ScenarioRunner& runner, platform::Engin
 
   // stick NAME X Y SECONDS: the joystick reports moves at (X, Y) every frame for
   // SECONDS, then a move end.
-  runner.addCommand(
-      "stick", {4, 4,
-                [&engine](platform::CommandContext& ctx) {
-                  const std::string name = ctx.arg(0);
-                  const float x = *platform::parseScriptFloat(ctx.arg(1));
-                  const float y = *platform::parseScriptFloat(ctx.arg(2));
-                  const float seconds = *platform::parseScriptFloat(ctx.arg(3));
-                  if (!platform::joystick::findJoystick(engine, name))
-                    ctx.failCommand("no active joystick named '" + name + "'");
-                  ctx.runFor(seconds, [&] { platform::joystick::holdStick(engine, name, x, y); });
-                  platform::joystick::releaseStick(engine, name);
-                },
-                checkStick});
+  runner.setHandler("stick", [&engine](platform::CommandContext& ctx) {
+    const std::string name = ctx.arg(0);
+    const float x = *platform::parseScriptFloat(ctx.arg(1));
+    const float y = *platform::parseScriptFloat(ctx.arg(2));
+    const float seconds = *platform::parseScriptFloat(ctx.arg(3));
+    if (!platform::joystick::findJoystick(engine, name))
+      ctx.failCommand("no active joystick named '" + name + "'");
+    ctx.runFor(seconds, [&] { platform::joystick::holdStick(engine, name, x, y); });
+    platform::joystick::releaseStick(engine, name);
+  });
 
   // expect-near PATH OTHER DISTANCE: the world positions of the two objects lie within
   // DISTANCE world units of each other.

@@ -1,7 +1,12 @@
 #include "platform/assets/data_folder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <deque>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -59,6 +64,63 @@ std::string_view withoutQuery(std::string_view text) {
   return text.substr(0, std::min(text.find('?'), text.find('#')));
 }
 
+// Symbolic links followed in one resolution before it is refused, as the kernel does.
+constexpr int kMaxLinks = 40;
+
+// True when only "" (a trailing separator) and "." parts are left.
+bool onlyTrivial(const std::deque<fs::path>& parts) {
+  return std::all_of(parts.begin(), parts.end(),
+                     [](const fs::path& q) { return q.empty() || q == "."; });
+}
+
+// The file an absolute path names, resolved part by part as opening it would: every symbolic
+// link is read and followed (a dangling one too, to where it points), ".." goes to the real
+// parent of what is resolved so far, and only the last part may be missing. Nothing is tidied
+// as text, so "missing/../link" fails as an open would instead of reaching what "link" names.
+std::optional<fs::path> resolvePhysically(const fs::path& path, std::string& why) {
+  std::deque<fs::path> parts(path.begin(), path.end());
+  fs::path current = "/";
+  int links = 0;
+  while (!parts.empty()) {
+    const fs::path part = parts.front();
+    parts.pop_front();
+    if (part.empty() || part == "." || part == "/") continue;
+    if (part == "..") {
+      current = current.parent_path();
+      continue;
+    }
+    const fs::path next = current / part;
+    struct stat st {};
+    if (::lstat(next.c_str(), &st) != 0) {
+      const int err = errno;
+      if (err == ENOENT && onlyTrivial(parts)) return next;  // a missing file, not a missing way
+      why = std::strerror(err);
+      return std::nullopt;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks) {
+        why = "too many symbolic links";
+        return std::nullopt;
+      }
+      std::error_code ec;
+      const fs::path target = fs::read_symlink(next, ec);
+      if (ec) {
+        why = ec.message();
+        return std::nullopt;
+      }
+      if (target.is_absolute()) current = "/";
+      parts.insert(parts.begin(), target.begin(), target.end());
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode) && !onlyTrivial(parts)) {
+      why = std::strerror(ENOTDIR);
+      return std::nullopt;
+    }
+    current = next;
+  }
+  return current;
+}
+
 }  // namespace
 
 std::string printableText(std::string_view text) {
@@ -89,17 +151,17 @@ std::optional<fs::path> DataFolder::resolve(std::string_view path, std::string& 
   }
   fs::path p{std::string(path)};
   if (p.is_relative()) p = root_ / p;
-  std::error_code ec;
-  fs::path resolved = fs::weakly_canonical(p, ec);
-  if (ec) {
-    error = "cannot resolve '" + printableText(path) + "': " + ec.message();
+  std::string why;
+  const std::optional<fs::path> resolved = resolvePhysically(p, why);
+  if (!resolved) {
+    error = "cannot resolve '" + printableText(path) + "': " + why;
     return std::nullopt;
   }
-  if (!contains(resolved)) {
+  if (!contains(*resolved)) {
     error = "path '" + printableText(path) + "' leads outside the data folder";
     return std::nullopt;
   }
-  return resolved;
+  return *resolved;
 }
 
 std::optional<fs::path> DataFolder::resolveAddress(std::string_view address,

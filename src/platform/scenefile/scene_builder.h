@@ -6,6 +6,9 @@
 // error naming the file, the object path and the key, and the pass goes on, so one build
 // reports them all.
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +40,25 @@ inline std::string joinKey(const std::string& base, const std::string& part) {
 
 inline std::string indexKey(const std::string& base, std::size_t i) {
   return base + "[" + std::to_string(i) + "]";
+}
+
+// A JSON integer that fits an int.
+inline bool readInt(const json& v, int& out) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned() ? v.get<std::uint64_t>() > INT_MAX
+                             : (v.get<std::int64_t>() < INT_MIN || v.get<std::int64_t>() > INT_MAX))
+    return false;
+  out = v.get<int>();
+  return true;
+}
+
+// A JSON number that is finite as a float (1e39 is not).
+inline bool readFloat(const json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || !std::isfinite(static_cast<float>(d))) return false;
+  out = static_cast<float>(d);
+  return true;
 }
 
 inline bool isReferenceKind(FieldKind k) {

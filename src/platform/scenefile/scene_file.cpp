@@ -33,8 +33,9 @@ bool readJsonFile(const std::filesystem::path& file, json& out, std::vector<Scen
   text << in.rdbuf();
   try {
     out = json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    // The library's message carries the line and column.
+  } catch (const json::exception& e) {
+    // A syntax error, or a number out of range (1e999): the library's message carries the
+    // line and column or the number.
     std::string what = e.what();
     if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
     errors.push_back({label, "", "", "not valid JSON: " + what});

@@ -195,12 +195,14 @@ bool Builder::readBinding(const json& v, const std::string& path, const std::str
   } else {
     const json& a = *argIt;
     Value given;
+    int i = 0;
+    float f = 0;
     if (a.is_boolean())
       given = Value(a.get<bool>());
-    else if (a.is_number_integer())
-      given = Value(a.get<int>());
-    else if (a.is_number())
-      given = Value(a.get<float>());
+    else if (readInt(a, i))
+      given = Value(i);
+    else if (!a.is_number_integer() && readFloat(a, f))
+      given = Value(f);
     else if (a.is_string())
       given = Value(a.get<std::string>());
     if (!opArgFromValue(op->arg, given, arg)) {

@@ -2,8 +2,6 @@
 
 #include "platform/scenefile/scene_builder.h"
 
-#include <climits>
-
 namespace platform::scenefile_detail {
 
 void Builder::readFields(Component& comp, const TypeDesc& type, const json& fields,
@@ -50,17 +48,18 @@ bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& pa
       return true;
     case FieldKind::Int: {
       if (!v.is_number_integer()) return fail("expected an integer, " + got(v));
-      if (v.is_number_unsigned()
-              ? v.get<std::uint64_t>() > INT_MAX
-              : (v.get<std::int64_t>() < INT_MIN || v.get<std::int64_t>() > INT_MAX))
-        return fail("integer out of range, " + got(v));
-      out = Value(v.get<int>());
+      int i = 0;
+      if (!readInt(v, i)) return fail("integer out of range, " + got(v));
+      out = Value(i);
       return true;
     }
-    case FieldKind::Float:
+    case FieldKind::Float: {
       if (!v.is_number()) return fail("expected a number, " + got(v));
-      out = Value(v.get<float>());
+      float f = 0;
+      if (!readFloat(v, f)) return fail("number out of range, " + got(v));
+      out = Value(f);
       return true;
+    }
     case FieldKind::String:
       if (!v.is_string()) return fail("expected a string, " + got(v));
       out = Value(v.get<std::string>());
@@ -121,12 +120,13 @@ bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& pa
 }
 
 bool Builder::readVec3(const json& v, Vec3& out, std::string& why) {
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-      !v[2].is_number()) {
+  float c[3] = {0, 0, 0};
+  if (!v.is_array() || v.size() != 3 || !readFloat(v[0], c[0]) || !readFloat(v[1], c[1]) ||
+      !readFloat(v[2], c[2])) {
     why = "expected three numbers [x, y, z], " + got(v);
     return false;
   }
-  out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+  out = Vec3(c[0], c[1], c[2]);
   return true;
 }
 

@@ -29,23 +29,22 @@ void ScenarioRunner::registerInputCommands() {
                          if (!r.reached()) ctx.fail("'" + ctx.arg(0) + "' clicked", r.describe());
                        }});
 
-  addCommand("hold", {2, 2,
-                      [](CommandContext& ctx) {
-                        Ui& ui = ctx.service<Ui>("UI");
-                        Button& b = buttonAt(ctx, ctx.arg(0));
-                        const ClickResult down = ui.pointerDown(b);
-                        if (!down.reached())
-                          ctx.fail("'" + ctx.arg(0) + "' pressed", down.describe());
-                        Ref<Button> held(&b);
-                        ctx.runFor(*parseScriptFloat(ctx.arg(1)));
-                        // The game may have let go of it meanwhile (disabled, destroyed):
-                        // releasing then is nothing to report.
-                        if (Button* still = held.get()) ui.pointerUp(*still);
-                      },
-                      [](const ScriptCommand& c) -> std::string {
-                        auto s = parseScriptFloat(c.args[1]);
-                        return s && *s >= 0 ? "" : "hold takes PATH SECONDS";
-                      }});
+  addCommand("hold",
+             {2, 2,
+              [](CommandContext& ctx) {
+                Ui& ui = ctx.service<Ui>("UI");
+                Button& b = buttonAt(ctx, ctx.arg(0));
+                const ClickResult down = ui.pointerDown(b);
+                if (!down.reached()) ctx.fail("'" + ctx.arg(0) + "' pressed", down.describe());
+                Ref<Button> held(&b);
+                ctx.runFor(*parseScriptFloat(ctx.arg(1)));
+                // The game may have let go of it meanwhile (disabled, destroyed):
+                // releasing then is nothing to report.
+                if (Button* still = held.get()) ui.pointerUp(*still);
+              },
+              [](const ScriptCommand& c) -> std::string {
+                return parseScriptSeconds(c.args[1]) ? "" : "hold takes PATH SECONDS (0 to 3600)";
+              }});
 
   addCommand("key", {1, 1,
                      [](CommandContext& ctx) {
@@ -55,14 +54,15 @@ void ScenarioRunner::registerInputCommands() {
                        return keyFromName(c.args[0]) ? "" : "unknown key '" + c.args[0] + "'";
                      }});
 
-  // Known to the language; the packages that carry them out add their handlers.
-  addCommand("stick",
-             {4, 4, {}, [](const ScriptCommand& c) -> std::string {
-                for (std::size_t i = 1; i < 4; ++i)
-                  if (!parseScriptFloat(c.args[i]))
-                    return "stick takes NAME X Y SECONDS, got '" + c.args[i] + "'";
-                return *parseScriptFloat(c.args[3]) >= 0 ? "" : "stick takes seconds, 0 or more";
-              }});
+  // Known to the language and checked here; the joystick package gives it its handler.
+  addCommand("stick", {4, 4, {}, [](const ScriptCommand& c) -> std::string {
+                         for (std::size_t i = 1; i < 3; ++i)
+                           if (!parseScriptFloat(c.args[i]))
+                             return "stick takes NAME X Y SECONDS, got '" + c.args[i] + "'";
+                         return parseScriptSeconds(c.args[3])
+                                    ? ""
+                                    : "stick takes seconds from 0 to 3600, got '" + c.args[3] + "'";
+                       }});
 }
 
 }  // namespace platform

@@ -125,13 +125,13 @@ void CommandContext::fail(const std::string& expected, const std::string& got) c
 }
 
 void CommandContext::failCommand(const std::string& message) const {
-  throw ScriptStop{ScriptStatus::Failed,
-                   runner_->scriptName_ + ":" + std::to_string(line()) + ": " + message};
+  throw ScriptStop{ScriptStatus::Failed, runner_->scriptName_ + ":" + std::to_string(line()) +
+                                             ": " + clipScriptMessage(message)};
 }
 
 void CommandContext::malformed(const std::string& message) const {
-  throw ScriptStop{ScriptStatus::Malformed,
-                   runner_->scriptName_ + ":" + std::to_string(line()) + ": " + message};
+  throw ScriptStop{ScriptStatus::Malformed, runner_->scriptName_ + ":" + std::to_string(line()) +
+                                                ": " + clipScriptMessage(message)};
 }
 
 SceneObject& CommandContext::objectAt(std::string_view path) const {
@@ -241,6 +241,13 @@ void ScenarioRunner::addCommand(std::string name, CommandSpec spec) {
   commands_[std::move(name)] = std::move(spec);
 }
 
+bool ScenarioRunner::setHandler(std::string_view name, std::function<void(CommandContext&)> run) {
+  auto it = commands_.find(name);
+  if (it == commands_.end()) return false;
+  it->second.run = std::move(run);
+  return true;
+}
+
 bool ScenarioRunner::hasCommand(std::string_view name) const {
   return commands_.find(name) != commands_.end();
 }
@@ -267,22 +274,21 @@ bool ScenarioRunner::parse(std::string_view text, const std::string& scriptName,
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
     auto where = [&] { return scriptName + ":" + std::to_string(lineNo) + ": "; };
+    // Messages quote the script's own text: a huge line is shown by its start.
+    auto fault = [&](const std::string& problem) {
+      error = where() + clipScriptMessage(problem);
+      return false;
+    };
     std::vector<std::string> words;
     std::string why;
-    if (!splitLine(line, words, why)) {
-      error = where() + why;
-      return false;
-    }
+    if (!splitLine(line, words, why)) return fault(why);
     if (words.empty()) continue;
     ScriptCommand cmd;
     cmd.line = lineNo;
     cmd.name = words.front();
     cmd.args.assign(words.begin() + 1, words.end());
     auto it = commands_.find(cmd.name);
-    if (it == commands_.end()) {
-      error = where() + "unknown command '" + cmd.name + "'";
-      return false;
-    }
+    if (it == commands_.end()) return fault("unknown command '" + cmd.name + "'");
     const CommandSpec& spec = it->second;
     const int n = static_cast<int>(cmd.args.size());
     if (n < spec.minArgs || n > spec.maxArgs) {
@@ -290,14 +296,12 @@ bool ScenarioRunner::parse(std::string_view text, const std::string& scriptName,
           spec.minArgs == spec.maxArgs
               ? pluralOf(spec.minArgs, "argument")
               : std::to_string(spec.minArgs) + " to " + pluralOf(spec.maxArgs, "argument");
-      error = where() + "'" + cmd.name + "' takes " + range + ", got " + std::to_string(n);
-      return false;
+      return fault("'" + cmd.name + "' takes " + range + ", got " + std::to_string(n));
     }
     if (spec.check) {
       const std::string problem = spec.check(cmd);
       if (!problem.empty()) {
-        error = where() + problem;
-        return false;
+        return fault(problem);
       }
     }
     out.push_back(std::move(cmd));
@@ -334,6 +338,11 @@ ScriptStatus ScenarioRunner::run(std::string_view text, const std::string& scrip
 }
 
 ScriptStatus ScenarioRunner::runFile(const std::filesystem::path& file, std::string& message) {
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+    message = file.string() + ": is not a file";
+    return ScriptStatus::Malformed;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     message = file.string() + ": cannot be read";

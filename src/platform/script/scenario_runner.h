@@ -154,6 +154,9 @@ class ScenarioRunner {
 
   /// Adds or replaces a command.
   void addCommand(std::string name, CommandSpec spec);
+  /// Gives a command the language declares (with its checks) the handler that carries it
+  /// out; false when there is no such command.
+  bool setHandler(std::string_view name, std::function<void(CommandContext&)> run);
   /// True when the language knows `name` (implemented or only declared).
   bool hasCommand(std::string_view name) const;
   /// True when `name` has a handler.

@@ -36,13 +36,16 @@ void ScenarioRunner::registerSceneAndTimeCommands() {
              {1, 1, [](CommandContext& ctx) { ctx.runFrames(*parseScriptInt(ctx.arg(0))); },
               [](const ScriptCommand& c) -> std::string {
                 auto n = parseScriptInt(c.args[0]);
-                return n && *n >= 0 ? "" : "frames takes a count of 0 or more";
+                return n && *n >= 0 && *n <= kMaxScriptFrames
+                           ? ""
+                           : "frames takes a count from 0 to " + std::to_string(kMaxScriptFrames);
               }});
 
   addCommand("wait", {1, 1, [](CommandContext& ctx) { ctx.runFor(*parseScriptFloat(ctx.arg(0))); },
                       [](const ScriptCommand& c) -> std::string {
-                        auto s = parseScriptFloat(c.args[0]);
-                        return s && *s >= 0 ? "" : "wait takes seconds, 0 or more";
+                        return parseScriptSeconds(c.args[0])
+                                   ? ""
+                                   : "wait takes seconds from 0 to 3600, got '" + c.args[0] + "'";
                       }});
 
   addCommand("call", {1, 2,

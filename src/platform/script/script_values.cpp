@@ -274,4 +274,16 @@ std::string pluralOf(long n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
+std::string clipScriptMessage(std::string_view message) {
+  if (message.size() <= kMaxScriptMessage) return std::string(message);
+  return std::string(message.substr(0, kMaxScriptMessage)) + "... (" +
+         std::to_string(message.size()) + " characters)";
+}
+
+std::optional<float> parseScriptSeconds(std::string_view text) {
+  const auto s = parseScriptFloat(text);
+  if (!s || *s < 0.0f || *s > kMaxScriptSeconds) return std::nullopt;
+  return s;
+}
+
 }  // namespace platform

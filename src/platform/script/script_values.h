@@ -14,6 +14,19 @@ class SceneObject;
 
 /// `s` in double quotes, with " and \\ escaped: how messages show a text.
 std::string quoteScriptText(std::string_view s);
+/// The longest wait a script line may ask for (wait, hold, stick): an hour, in seconds.
+inline constexpr float kMaxScriptSeconds = 3600.0f;
+/// The most frames one `frames` line may run.
+inline constexpr int kMaxScriptFrames = 10'000'000;
+/// A count of seconds a script line may wait: finite, 0 to kMaxScriptSeconds; else nullopt.
+std::optional<float> parseScriptSeconds(std::string_view text);
+
+/// Characters of a message a script error shows at the most.
+inline constexpr std::size_t kMaxScriptMessage = 200;
+/// `message` cut to kMaxScriptMessage characters, saying how long it was: an error quoting a
+/// 10 MB line shows its start.
+std::string clipScriptMessage(std::string_view message);
+
 /// "1 scene", "2 scenes": a count and its noun.
 std::string pluralOf(long n, const char* word);
 

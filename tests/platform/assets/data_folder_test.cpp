@@ -23,6 +23,9 @@ class DataFolderTest : public ::testing::Test {
     fs::create_directory_symlink(tree.root() / "outside", tree.data() / "out");
     fs::create_symlink(tree.root() / "outside/secret.txt", tree.data() / "link.txt");
     fs::create_directory_symlink("sub", tree.data() / "inner");
+    // Dangling links: one to a missing file outside, one to a missing file inside.
+    fs::create_symlink(tree.root() / "outside/none.txt", tree.data() / "dangling-out.txt");
+    fs::create_symlink("sub/none.txt", tree.data() / "dangling-in.txt");
     engine.log().setSink({});
   }
   testing_data::DataTree tree;
@@ -50,6 +53,10 @@ TEST_F(DataFolderTest, ReadFileStaysInsideTheDataFolder) {
       {"../outside/secret.txt", nullptr},
       {"sub/../../outside/secret.txt", nullptr},
       {"missing/../../outside/secret.txt", nullptr},
+      {"missing/../link.txt", nullptr},  // a missing part before ".." and a link out
+      {"missing/../out/secret.txt", nullptr},
+      {"dangling-out.txt", nullptr},
+      {"dangling-in.txt", nullptr},  // inside, but there is no file
       {"/etc/passwd", nullptr},
       {tree.root().string() + "/outside/secret.txt", nullptr},
       {tree.root().string() + "/data2/x.txt", nullptr},  // shares the folder's name as a prefix
@@ -81,6 +88,10 @@ TEST_F(DataFolderTest, RefusalsSayWhy) {
   EXPECT_NE(error.find("outside the data folder"), std::string::npos) << error;
   EXPECT_FALSE(assets.readFile("missing.txt", error));
   EXPECT_NE(error.find("no file 'missing.txt'"), std::string::npos) << error;
+  EXPECT_FALSE(assets.readFile("dangling-out.txt", error));
+  EXPECT_NE(error.find("outside the data folder"), std::string::npos) << error;
+  EXPECT_FALSE(assets.readFile("missing/../link.txt", error));
+  EXPECT_NE(error.find("cannot resolve 'missing/../link.txt'"), std::string::npos) << error;
 }
 
 TEST_F(DataFolderTest, AddressesMapToTheDataFolder) {
@@ -103,6 +114,10 @@ TEST_F(DataFolderTest, AddressesMapToTheDataFolder) {
       {package + "/../outside/secret.txt", nullptr},
       {package + "/%2e%2e/outside/secret.txt", nullptr},
       {package + "/out/secret.txt", nullptr},
+      {package + "/missing/%2e%2e/link.txt", nullptr},
+      {package + "/dangling-out.txt", nullptr},
+      {"file://" + root + "/missing/%2E%2E/link.txt", nullptr},
+      {"file://" + root + "/missing/../out/secret.txt", nullptr},
       {package + "X/a.txt", nullptr},
       {"file://" + root + "/../outside/secret.txt", nullptr},
       {"file:///etc/passwd", nullptr},

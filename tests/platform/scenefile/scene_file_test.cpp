@@ -278,6 +278,13 @@ TEST(SceneFile, EachKindOfErrorNamesFileObjectPathAndKey) {
           [{"type": "Nope"}]}]}]})",
        "t.json: template Enemy/Body: components[0].type: unknown type 'Nope'"},
       {R"({"objcts": []})", "t.json: objcts: unknown key (expected objects, templates or assets)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "AllKinds", "fields": {"f": 1e39}}]}]})",
+       "t.json: A: components[0].fields.f: number out of range, got number 1e+39"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "AllKinds",
+          "fields": {"onClick": [{"target": "A", "component": "Target", "op": "takeInt",
+                                  "arg": 4294967296}]}}]}]})",
+       "t.json: A: components[1].fields.onClick[0].arg: expected an integer, got number "
+       "4294967296"},
   };
   for (const Case& c : cases) {
     const auto errors = buildErrors(c.doc);
@@ -303,6 +310,7 @@ TEST(SceneFile, ASceneWithErrorsIsNotLoadedAndTheCurrentOneStays) {
       {{"Good", R"({"objects": [{"name": "Keeper", "components": [{"type": "Target"}]}]})"},
        {"Broken", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"},
        {"NotJson", "{\"objects\": [\n  {\"name\": }\n]}"},
+       {"Overflow", R"({"objects": [{"name": "A", "transform": {"position": [1e999, 0, 0]}}]})"},
        {"Missing", ""}});
   ASSERT_TRUE(env.e().scenes().loadSceneNow("Good"));
   const std::string file = (env.dir.path() / "Broken.json").string();
@@ -315,6 +323,9 @@ TEST(SceneFile, ASceneWithErrorsIsNotLoadedAndTheCurrentOneStays) {
 
   EXPECT_FALSE(env.e().scenes().loadSceneNow("NotJson"));
   EXPECT_TRUE(env.e().log().contains("NotJson.json: not valid JSON: parse error at line 2"));
+  // A number too large for a double is a scene error like any other, not an escape.
+  EXPECT_FALSE(env.e().scenes().loadSceneNow("Overflow"));
+  EXPECT_TRUE(env.e().log().contains("Overflow.json: not valid JSON: number overflow"));
   EXPECT_FALSE(env.e().scenes().loadSceneNow("Missing"));
   EXPECT_TRUE(env.e().log().contains("Missing.json: file not found"));
   EXPECT_EQ(env.e().scenes().activeName(), "Good");

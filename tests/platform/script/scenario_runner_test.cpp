@@ -112,8 +112,12 @@ TEST(ScenarioRunner, MalformedLinesStopTheScriptBeforeAnythingRuns) {
       {"jump 3", "unknown command 'jump'"},
       {"frames", "'frames' takes 1 argument, got 0"},
       {"call Target.ping 1 2", "'call' takes 1 to 2 arguments, got 3"},
-      {"frames -1", "frames takes a count of 0 or more"},
-      {"wait soon", "wait takes seconds, 0 or more"},
+      {"frames -1", "frames takes a count from 0 to 10000000"},
+      {"frames 2147483647", "frames takes a count from 0 to 10000000"},
+      {"wait soon", "wait takes seconds from 0 to 3600, got 'soon'"},
+      {"wait 1e30", "wait takes seconds from 0 to 3600, got '1e30'"},
+      {"wait nan", "wait takes seconds from 0 to 3600, got 'nan'"},
+      {"hold Panel/Go inf", "hold takes PATH SECONDS (0 to 3600)"},
       {"expect-text \"Canvas/Title", "unterminated quote"},
       {"expect Nope.x 1", "unknown type 'Nope'"},
       {"expect AllKinds.nope 1", "unknown field 'nope' on AllKinds"},
@@ -130,6 +134,8 @@ TEST(ScenarioRunner, MalformedLinesStopTheScriptBeforeAnythingRuns) {
       {"expect-active Hidden maybe", "expect-active takes true or false"},
       {"key f13", "unknown key 'f13'"},
       {"stick move 1 x 2", "stick takes NAME X Y SECONDS, got 'x'"},
+      {"stick move nan 0 1", "stick takes NAME X Y SECONDS, got 'nan'"},
+      {"stick move 0 0 inf", "stick takes seconds from 0 to 3600, got 'inf'"},
       {"expect-plays Speaker:AudioSource.clip many", "expect-plays takes a count of 0 or more"},
   };
   for (const Case& c : cases) {
@@ -139,6 +145,15 @@ TEST(ScenarioRunner, MalformedLinesStopTheScriptBeforeAnythingRuns) {
     EXPECT_EQ(env.message, std::string("s:2: ") + c.message);
     EXPECT_EQ(env.engine->scenes().activeName(), "") << "ran before the malformed line";
   }
+}
+
+TEST(ScenarioRunner, AHugeLineIsQuotedByItsStart) {
+  RunnerEnv env;
+  const std::string huge(10'000'000, 'x');
+  EXPECT_EQ(env.run("load-scene Main\n" + huge), ScriptStatus::Malformed);
+  EXPECT_LT(env.message.size(), 300u);
+  EXPECT_EQ(env.message.rfind("s:2: unknown command 'xxx", 0), 0u) << env.message.substr(0, 80);
+  EXPECT_NE(env.message.find("(10000018 characters)"), std::string::npos);
 }
 
 TEST(ScenarioRunner, ExpectationsFollowTheValueRules) {

@@ -214,7 +214,7 @@ AdsConfig parseAdsConfig(std::string_view text, const std::string& source) {
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     throw PlatformError(source + ": not valid JSON: " + e.what());
   }
   const Reader root(doc, source, "");
