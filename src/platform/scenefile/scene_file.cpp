@@ -17,6 +17,9 @@ using scenefile_detail::Builder;
 using scenefile_detail::got;
 using scenefile_detail::indexKey;
 
+bool parseJsonText(std::string_view text, const std::string& label, json& out,
+                   std::vector<SceneError>& errors);
+
 bool readJsonFile(const std::filesystem::path& file, json& out, std::vector<SceneError>& errors) {
   const std::string label = file.string();
   std::error_code ec;
@@ -31,8 +34,13 @@ bool readJsonFile(const std::filesystem::path& file, json& out, std::vector<Scen
   }
   std::ostringstream text;
   text << in.rdbuf();
+  return parseJsonText(text.str(), label, out, errors);
+}
+
+bool parseJsonText(std::string_view text, const std::string& label, json& out,
+                   std::vector<SceneError>& errors) {
   try {
-    out = json::parse(text.str());
+    out = json::parse(text);
   } catch (const json::exception& e) {
     // A syntax error, or a number out of range (1e999): the library's message carries the
     // line and column or the number.
@@ -62,6 +70,13 @@ bool SceneFileLoader::build(const nlohmann::json& doc, const std::string& fileLa
                             BuiltScene& out, std::vector<SceneError>& errors) {
   Builder b(engine_, fileLabel, errors);
   return b.run(doc, out);
+}
+
+bool SceneFileLoader::buildText(std::string_view text, const std::string& fileLabel,
+                                BuiltScene& out, std::vector<SceneError>& errors) {
+  json doc;
+  if (!parseJsonText(text, fileLabel, doc, errors)) return false;
+  return build(doc, fileLabel, out, errors);
 }
 
 bool SceneFileLoader::buildFile(const std::filesystem::path& file, BuiltScene& out,

@@ -39,6 +39,9 @@ class SceneFileLoader {
   /// no error was found; otherwise `out` is left empty and the errors are appended.
   bool build(const nlohmann::json& doc, const std::string& fileLabel, BuiltScene& out,
              std::vector<SceneError>& errors);
+  /// Parses and builds the text of a scene file (text that is not JSON is an error too).
+  bool buildText(std::string_view text, const std::string& fileLabel, BuiltScene& out,
+                 std::vector<SceneError>& errors);
   /// Reads and builds one file (a file that is missing or not JSON is an error too).
   bool buildFile(const std::filesystem::path& file, BuiltScene& out,
                  std::vector<SceneError>& errors);
