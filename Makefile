@@ -28,6 +28,13 @@ test-clang: deps
 	cmake --build --preset clang -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
 
+# FUZZ_SECONDS per target (default 60); the targets are in fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	bash tools/run-fuzz $(FUZZ_SECONDS)
+
 bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target robocity_bench

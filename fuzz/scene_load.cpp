@@ -1,0 +1,20 @@
+// Scene files: arbitrary bytes through the loader. Every problem must come back as a scene
+// error; nothing may escape, crash or leak.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_host.h"
+#include "platform/scenefile/scene_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto& h = fuzzhost::host();
+  platform::BuiltScene out;
+  std::vector<platform::SceneError> errors;
+  platform::SceneFileLoader(*h.engine)
+      .buildText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", out,
+                 errors);
+  return 0;
+}
