@@ -73,10 +73,16 @@ bool onlyTrivial(const std::deque<fs::path>& parts) {
                      [](const fs::path& q) { return q.empty() || q == "."; });
 }
 
+// True when no ".." is left.
+bool noClimb(const std::deque<fs::path>& parts) {
+  return std::none_of(parts.begin(), parts.end(), [](const fs::path& q) { return q == ".."; });
+}
+
 // The file an absolute path names, resolved part by part as opening it would: every symbolic
 // link is read and followed (a dangling one too, to where it points), ".." goes to the real
-// parent of what is resolved so far, and only the last part may be missing. Nothing is tidied
-// as text, so "missing/../link" fails as an open would instead of reaching what "link" names.
+// parent of what is resolved so far, and a missing part may not be followed by "..". Nothing
+// is tidied as text, so "missing/../link" fails as an open would instead of reaching what
+// "link" names.
 std::optional<fs::path> resolvePhysically(const fs::path& path, std::string& why) {
   std::deque<fs::path> parts(path.begin(), path.end());
   fs::path current = "/";
@@ -93,7 +99,15 @@ std::optional<fs::path> resolvePhysically(const fs::path& path, std::string& why
     struct stat st {};
     if (::lstat(next.c_str(), &st) != 0) {
       const int err = errno;
-      if (err == ENOENT && onlyTrivial(parts)) return next;  // a missing file, not a missing way
+      // A missing part with no ".." after it: the file is missing, and what is left can only
+      // name places below it. With a ".." after it the path would climb back out of a folder
+      // that does not exist, which no open does: refused.
+      if (err == ENOENT && noClimb(parts)) {
+        fs::path missing = next;
+        for (const fs::path& q : parts)
+          if (!q.empty() && q != ".") missing /= q;
+        return missing;
+      }
       why = std::strerror(err);
       return std::nullopt;
     }
