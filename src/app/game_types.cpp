@@ -48,6 +48,9 @@
 #include "mission/TextReading.h"
 #include "mission/TimeController.h"
 #include "mission/startmission_QN.h"
+#include "platform/packages/prizewheel/mini_game.h"
+#include "platform/packages/prizewheel/treasure_hunt.h"
+#include "platform/packages/prizewheel/wheel.h"
 #include "platform/reflect/type_info.h"
 #include "player/ActiveBodyAnchor.h"
 #include "player/ActiveBodyJoystick.h"
@@ -64,9 +67,19 @@
 #include "player/Transformback_Tire.h"
 #include "player/animationchecker.h"
 #include "rewards/Coins_manager.h"
+#include "rewards/ExchangeCoins.h"
 #include "rewards/FortuneWheelManager.h"
+#include "rewards/GetFreeTurn.h"
+#include "rewards/GiveReward.h"
+#include "rewards/MiniGameIndex.h"
+#include "rewards/MiniGame_Controller.h"
 #include "rewards/MiniGamesAds.h"
 #include "rewards/PlayerPrefManager.h"
+#include "rewards/PrioritiesWheel.h"
+#include "rewards/PrizeWheel.h"
+#include "rewards/RewardedVideo.h"
+#include "rewards/Spin_wheel_1.h"
+#include "rewards/TreasureHunt_Slot.h"
 #include "rewards/TryManager.h"
 #include "state/GlobalScripts.h"
 #include "state/ProcessFlags.h"
@@ -74,6 +87,20 @@
 namespace game {
 
 // One section per game folder, so that each folder's types are listed in one place.
+
+namespace {
+
+// A game type derived from a package type: the package's fields and operations (registered
+// before the game's), then its own. The operations the game replaces are virtual, so the
+// package's names dispatch to the game's versions.
+template <class T, class Base>
+void addDerived(platform::TypeRegistry& r, std::string name) {
+  platform::TypeInfo<T> t = r.define<T>(std::move(name));
+  t.template inherit<Base>(r);
+  T::describe(t);
+}
+
+}  // namespace
 
 void registerGameTypes(platform::TypeRegistry& r) {
   // state
@@ -145,6 +172,17 @@ void registerGameTypes(platform::TypeRegistry& r) {
   r.add<PlayerPrefManager>("PlayerPrefManager");
   r.add<TryManager>("TryManager");
   r.add<MiniGamesAds>("MiniGamesAds");
+  r.add<MiniGameIndex>("MiniGameIndex");
+  r.add<Spin_wheel_1>("Spin_wheel_1");
+  r.add<PrioritiesWheel>("PrioritiesWheel");
+  r.add<RewardedVideo>("RewardedVideo");
+  r.add<ExchangeCoins>("ExchangeCoins");
+  r.add<GetFreeTurn>("GetFreeTurn");
+  r.add<GiveReward>("GiveReward");
+  addDerived<PrizeWheel, platform::prizewheel::MiniGameWheel>(r, "PrizeWheel");
+  addDerived<MiniGame_Controller, platform::prizewheel::MiniGameController>(r,
+                                                                            "MiniGame_Controller");
+  addDerived<TreasureHunt_Slot, platform::prizewheel::TreasureChest>(r, "TreasureHunt_Slot");
 
   // ads
   r.add<VellumAds>("VellumAds");
@@ -197,6 +235,9 @@ void registerGameFlags() {
   // rewards
   registerFlagReset(&Coins_manager::resetFlags);
   registerFlagReset(&PlayerPrefManager::resetFlags);
+  registerFlagReset(&RewardedVideo::resetFlags);
+  registerFlagReset(&ExchangeCoins::resetFlags);
+  registerFlagReset(&GetFreeTurn::resetFlags);
 
   // ads
   registerFlagReset(&VellumAds::resetFlags);

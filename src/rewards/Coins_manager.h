@@ -83,6 +83,8 @@ class Coins_manager : public platform::Component {
 
   // The two wheels' results are forgotten (a new round of the two-wheel game starts).
   void clearResults();
+  // True while a comparison of the two wheels' results is due.
+  bool comparisonPending() const { return hasPendingCall("compare"); }
 
   static void resetFlags();
   static void describe(platform::TypeInfo<Coins_manager>& t);

@@ -3,13 +3,15 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_types.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/packages/analytics/analytics_sdk.h"
+#include "platform/packages/prizewheel/prizewheel_types.h"
+#include "platform/physics/physics.h"
 #include "platform/prefs/prefs_service.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui.h"
-#include "app/game_types.h"
 #include "state/ProcessFlags.h"
 
 // An engine with the services game components use: headless audio, input, UI,
@@ -32,6 +34,9 @@ struct GameFixture {
     std::filesystem::create_directories(dataDir);
     platform::registerAudioTypes(types);
     platform::registerUiTypes(types);
+    platform::registerPhysicsTypes(types);
+    // Before the game's types, which derive from some of them.
+    platform::prizewheel::registerPrizeWheelTypes(types);
     game::registerGameTypes(types);
     game::registerGameFlags();
     game::resetProcessFlags();

@@ -130,7 +130,7 @@ void TreasureChest::describe(TypeInfo<TreasureChest>& t) {
 }
 
 void TreasureChest::Open(MiniGameController* controller, const std::string& reward) {
-  reward_ = reward;
+  setReward(reward);
   const bool full = !reward.empty();
   showOpen(full);
   if (full)

@@ -109,6 +109,11 @@ class TreasureChest : public Component {
   /// The hunt the chest belongs to, or null before a hunt has dealt it.
   TreasureHunt* hunt() const { return hunt_.get(); }
 
+ protected:
+  /// Records the reward an Open was called with (what reward() reports); a replacement of
+  /// Open calls it as the default does.
+  void setReward(const std::string& reward) { reward_ = reward; }
+
  private:
   friend class TreasureHunt;
   Sequence delayedOpen(Ref<MiniGameController> controller);
