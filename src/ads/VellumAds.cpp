@@ -285,6 +285,8 @@ void VellumAds::onRewardedVideoAdCompleted() {
   // Each panel is looked at on its own: with both open, both buttons unlock. The reward itself
   // is granted by the button.
   platform::Component* video = findByTypeName(engine(), kRewardedVideo);
+  // The video counts the completion, for the reward a GiveReward pays once per video.
+  if (video) engine().callOperation(*video, "OnVideoCompleted");
   if (video && staticFlag(engine(), "ExchangeCoins", "IsExchangeCoins") &&
       makeInteractable(*video, "ExchnageCoinsButton"))
     engine().log().info(std::string(kCallbackLine) +

@@ -4,6 +4,9 @@
 
 #include "game/ads/ads_fixture.h"
 #include "platform/ui/button.h"
+#include "rewards/ExchangeCoins.h"
+#include "rewards/GetFreeTurn.h"
+#include "rewards/RewardedVideo.h"
 
 using game::VellumAds;
 using platform::ads::FullScreenKind;
@@ -387,27 +390,6 @@ TEST(VellumAds, AChangedConsentReachesTheSdk) {
   EXPECT_TRUE(f.sdk->userConsent());
 }
 
-namespace {
-
-// Stand-ins with the registered names and members of the rewards scene's video and panel
-// flags, which the completion handler reaches through the type registry.
-struct VideoStandIn : platform::Component {
-  platform::Ref<platform::Button> ExchnageCoinsButton;
-  platform::Ref<platform::Button> FreeTurnButton;
-  static void describe(platform::TypeInfo<VideoStandIn>& t) {
-    t.field("ExchnageCoinsButton", &VideoStandIn::ExchnageCoinsButton)
-        .field("FreeTurnButton", &VideoStandIn::FreeTurnButton);
-  }
-};
-struct PanelFlags {
-  static inline bool IsExchangeCoins = false;
-  static inline bool IsGetFreeTurn = false;
-};
-struct ExchangeFlagHolder {};
-struct FreeTurnFlagHolder {};
-
-}  // namespace
-
 TEST(VellumAds, CompletedVideoUnlocksTheButtonsOfTheOpenPanels) {
   struct Case {
     const char* what;
@@ -437,13 +419,8 @@ TEST(VellumAds, CompletedVideoUnlocksTheButtonsOfTheOpenPanels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FacadeTest f;
-    f.types.add<VideoStandIn>("RewardedVideo");
-    f.types.define<ExchangeFlagHolder>("ExchangeCoins")
-        .staticField("IsExchangeCoins", &PanelFlags::IsExchangeCoins);
-    f.types.define<FreeTurnFlagHolder>("GetFreeTurn")
-        .staticField("IsGetFreeTurn", &PanelFlags::IsGetFreeTurn);
-    PanelFlags::IsExchangeCoins = c.exchangeOpen;
-    PanelFlags::IsGetFreeTurn = c.freeTurnOpen;
+    game::ExchangeCoins::IsExchangeCoins = c.exchangeOpen;
+    game::GetFreeTurn::IsGetFreeTurn = c.freeTurnOpen;
     f.load("Consent");
     platform::SceneObject& rewards = f.engine->createObject("Rewards");
     auto& exchange = f.engine->createObject("Exchange", &rewards).addComponent<platform::Button>();
@@ -452,7 +429,7 @@ TEST(VellumAds, CompletedVideoUnlocksTheButtonsOfTheOpenPanels) {
     if (c.withVideo) {
       // Attached through the registry, as a scene file would, so it carries its type name.
       auto video = f.types.find("RewardedVideo")->create();
-      auto& v = static_cast<VideoStandIn&>(rewards.attach(std::move(video), 0));
+      auto& v = static_cast<game::RewardedVideo&>(rewards.attach(std::move(video), 0));
       v.ExchnageCoinsButton = &exchange;
       v.FreeTurnButton = &freeTurn;
     }
@@ -466,5 +443,5 @@ TEST(VellumAds, CompletedVideoUnlocksTheButtonsOfTheOpenPanels) {
     EXPECT_EQ(exchange.interactable, c.withVideo && c.exchangeOpen);
     EXPECT_EQ(freeTurn.interactable, c.withVideo && c.freeTurnOpen);
   }
-  PanelFlags::IsExchangeCoins = PanelFlags::IsGetFreeTurn = false;
+  game::ExchangeCoins::IsExchangeCoins = game::GetFreeTurn::IsGetFreeTurn = false;
 }
