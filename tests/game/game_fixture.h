@@ -8,7 +8,6 @@
 #include "platform/input/input.h"
 #include "platform/packages/analytics/analytics_sdk.h"
 #include "platform/packages/prizewheel/prizewheel_types.h"
-#include "platform/physics/physics.h"
 #include "platform/prefs/prefs_service.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui.h"
@@ -34,7 +33,6 @@ struct GameFixture {
     std::filesystem::create_directories(dataDir);
     platform::registerAudioTypes(types);
     platform::registerUiTypes(types);
-    platform::registerPhysicsTypes(types);
     // Before the game's types, which derive from some of them.
     platform::prizewheel::registerPrizeWheelTypes(types);
     game::registerGameTypes(types);

@@ -73,7 +73,8 @@ struct Wheel {
 // A rewards scene with one prize wheel (mini-game `game`), its tries and the interstitial
 // panel. The pointer's payout component is added by the test.
 struct WheelFixture : WalletFixture {
-  platform::Physics& physics = platform::installPhysics(*engine);
+  platform::Physics& physics =
+      (platform::registerPhysicsTypes(types), platform::installPhysics(*engine));
   platform::SceneObject& triesObject = engine->createObject("Tries");
   game::TryManager& tries = triesObject.addComponent<game::TryManager>();
   platform::SceneObject& adsObject = engine->createObject("AdsCanvas");
