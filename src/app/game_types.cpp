@@ -74,6 +74,7 @@
 #include "rewards/MiniGameIndex.h"
 #include "rewards/MiniGame_Controller.h"
 #include "rewards/MiniGamesAds.h"
+#include "rewards/PanelSwitch.h"
 #include "rewards/PlayerPrefManager.h"
 #include "rewards/PrioritiesWheel.h"
 #include "rewards/PrizeWheel.h"
@@ -179,6 +180,7 @@ void registerGameTypes(platform::TypeRegistry& r) {
   r.add<ExchangeCoins>("ExchangeCoins");
   r.add<GetFreeTurn>("GetFreeTurn");
   r.add<GiveReward>("GiveReward");
+  r.add<PanelSwitch>("PanelSwitch");
   addDerived<PrizeWheel, platform::prizewheel::MiniGameWheel>(r, "PrizeWheel");
   addDerived<MiniGame_Controller, platform::prizewheel::MiniGameController>(r,
                                                                             "MiniGame_Controller");
