@@ -11,6 +11,8 @@ endif()
 # Folders are globbed so adding a file needs no edit here; a module without any
 # source yet is an interface library, so the modules that name it still build.
 # ENGINE modules export only the engine's include root; the others export src/.
+# Sources under a desktop/ subfolder need SDL2 and OpenGL: they go to rc_desktop
+# (src/CMakeLists.txt), built only where those are found.
 function(robocity_module name)
   cmake_parse_arguments(M "ENGINE" "" "DIRS;DEPS" ${ARGN})
   if(M_ENGINE)
@@ -21,6 +23,7 @@ function(robocity_module name)
   set(sources)
   foreach(dir IN LISTS M_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    list(FILTER found EXCLUDE REGEX "/desktop/")
     list(APPEND sources ${found})
   endforeach()
   if(sources)

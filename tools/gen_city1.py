@@ -26,6 +26,22 @@ STREET_HALF = 6.0
 DIALOGS = "Main Camera"
 
 
+def look(shape, size, color, center=(0, 0, 0)):
+    """What the window draws for an object: a primitive shape of a colour."""
+    return comp("MeshRenderer", shape=shape, size=list(size), center=list(center),
+                color=list(color))
+
+
+# The robot's five bodies, told apart by shape and colour.
+BODY_LOOKS = {
+    "robot": look("Capsule", (1.2, 3.0, 1.2), (0.85, 0.85, 0.9, 1), (0, 1.5, 0)),
+    "car": look("Box", (2.0, 1.4, 4.2), (0.15, 0.45, 0.95, 1), (0, 0.7, 0)),
+    "bike": look("Box", (0.8, 1.2, 2.2), (0.95, 0.6, 0.1, 1), (0, 0.6, 0)),
+    "helicopter": look("Sphere", (3, 2.5, 8), (0.2, 0.7, 0.3, 1), (0, 1.2, 0)),
+    "plane": look("Box", (10, 1, 9), (0.9, 0.9, 0.3, 1), (0, 1, 0)),
+}
+
+
 def dialog_button(name, x, y, caption, op, arg=None, w=260, h=90):
     return button(name, x, y, w, h, caption, [bind(DIALOGS, "GameDialogs_QN", op, arg)])
 
@@ -52,10 +68,15 @@ def city():
         cx, cz = x0 + BLOCK / 2.0, z0 + BLOCK / 2.0
         height = 12.0 + ((i * 7 + j * 13) % 5) * 8.0
         size = BLOCK - 2 * STREET_HALF
+        shade = 0.45 + ((i * 3 + j * 5) % 4) * 0.1
         blocks.append(obj(f"Block_{i}_{j}", position=(cx, height / 2.0, cz),
-                          components=[comp("BoxCollider", size=[size, height, size])]))
+                          components=[comp("BoxCollider", size=[size, height, size]),
+                                      look("Box", (size, height, size),
+                                           (shade, shade * 0.95, shade * 0.85, 1))]))
     ground = obj("Ground", position=(0, -0.5, 0),
-                 components=[comp("BoxCollider", size=[BLOCK * BLOCKS + 80, 1, BLOCK * BLOCKS + 80])])
+                 components=[comp("BoxCollider", size=[BLOCK * BLOCKS + 80, 1, BLOCK * BLOCKS + 80]),
+                             look("Box", (BLOCK * BLOCKS + 80, 1, BLOCK * BLOCKS + 80),
+                                  (0.22, 0.23, 0.25, 1))])
     return obj("City", children=[ground] + blocks)
 
 
@@ -103,6 +124,7 @@ def body(name, active, hp, collider, extra=(), children=(), gravity=True):
                   useGravity=gravity),
              collider]
     comps.extend(extra)
+    comps.append(BODY_LOOKS[name])
     return obj(name, tag="Player", active=active, position=(0, 1, 0),
                components=comps,
                children=[rocket_nozzle(name)] + list(children))
@@ -337,6 +359,7 @@ def enemy_car(name, route_name, offset, hp, tag="TrafficCar", position=None):
                    comp("PathFollower", path=ref(f"Routes/{route_name}"), speed=8.0 + offset,
                         mode="Loop", orientToPath=True, snapToStart=position is None),
                    comp("MapMarker"),
+                   look("Box", (2.2, 1.8, 4.4), (0.85, 0.12, 0.1, 1), (0, 0.9, 0)),
                ])
 
 
@@ -346,6 +369,7 @@ def enemy_turret(name, pos, hp):
                    comp("DamageManager", HP=hp, HitSound=["hit1"],
                         Effect={"template": "Explosion"}),
                    comp("BoxCollider", size=[3, 3, 3], center=[0, 1.5, 0]),
+                   look("Cylinder", (3, 3, 3), (0.35, 0.1, 0.4, 1), (0, 1.5, 0)),
                ])
 
 
@@ -374,6 +398,7 @@ def levels():
 
 def main_camera():
     return obj("Main Camera", tag="MainCamera", position=(0, 6, -10), components=[
+        comp("Camera", fieldOfView=60.0, farClipPlane=800.0, backgroundColor=[0.55, 0.7, 0.86]),
         comp("AudioSource", clip="cityloop", loop=True, volume=0.4, playOnAwake=True),
         comp("GameDialogs_QN",
              storyPanel=ref("Canvas/StoryPanel"),
@@ -542,6 +567,7 @@ def scene():
             levels(),
             obj("Controls", tag="controls", components=[
                 comp("RocketColisionChecker", bulletCarExplosion={"template": "CarExplosion"})]),
+            obj("Sun", rotation=(50, -30, 0), components=[comp("Light")]),
             main_camera(),
             # The story panel's typing sound, outside the panel so that hiding the panel
             # leaves the stopping to the typewriter.

@@ -70,9 +70,10 @@ def ui(name, x, y, w, h, anchor=(0.5, 0.5), active=True, components=(), children
     return obj(name, active=active, position=(x, y, 0), components=comps, children=children)
 
 
-def label(name, x, y, w, h, text, size=36, anchor=(0.5, 0.5), active=True):
+def label(name, x, y, w, h, text, size=36, anchor=(0.5, 0.5), active=True,
+          color=(1, 1, 1, 1)):
     return ui(name, x, y, w, h, anchor, active,
-              [comp("Text", text=text, fontSize=size)])
+              [comp("Text", text=text, fontSize=size, color=list(color))])
 
 
 def button(name, x, y, w, h, caption, bindings, anchor=(0.5, 0.5), active=True,

@@ -50,6 +50,22 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       error = "--test-types: the shipped build has no test types (robocity_e2e has them)";
       return false;
 #endif
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--scene needs a scene name or build index";
+        return false;
+      }
+      o.startScene = v;
+    } else if (a == "--record") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--record needs a file";
+        return false;
+      }
+      o.record = v;
     } else if (a == "--script") {
       if (!value(v)) return false;
       o.script = v;
@@ -100,6 +116,12 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       return false;
     }
     o.command = AppCommand::ValidateScenes;
+  } else if (o.headless && o.window) {
+    error = "--headless and --window do not go together";
+    return false;
+  } else if (!o.record.empty() && (o.headless || !o.script.empty())) {
+    error = "--record records a game played in the window: drop --headless and --script";
+    return false;
   } else if (o.headless) {
     if (o.script.empty()) {
       error = "--headless needs --script FILE";
@@ -107,8 +129,11 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
     }
     o.command = AppCommand::RunScript;
   } else if (!o.script.empty()) {
-    error = "--script runs headless: add --headless";
-    return false;
+    if (!o.window) {
+      error = "--script runs headless or in the window: add --headless or --window";
+      return false;
+    }
+    o.command = AppCommand::RunScript;
   }
   out = std::move(o);
   return true;
@@ -117,23 +142,34 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 std::string helpText() {
   return R"(usage: robocity [options]
        robocity --headless --script FILE [options]
+       robocity --window --script FILE [options]
        robocity validate-scenes [--assets DIR]
        robocity privacy-text seal|open --passphrase-file FILE [--seed N]
 
-Without --headless robocity opens the desktop window at build index 0. This build
-has no window: it says so and runs the headless demo script
-<assets>/scripts/demo.rcs instead, when there is one.
+Without --headless robocity opens the desktop window at build index 0 and runs
+until the window is closed or the game quits. Where no window can be opened it
+says so and exits with 1. In the window: the mouse clicks and holds buttons and
+drags joysticks; Escape is the back key; arrow keys or WASD move (and drive);
+Space fires; F3 shows frame timings; F12 saves a numbered screenshot into the
+data directory.
 
 Options:
   --headless            run without a window, at a fixed frame time
+  --window              run the --script in the window (screenshot writes PNGs)
   --script FILE         the scenario script a headless run carries out
+  --scene NAME|INDEX    the window starts at this scene (default: build index 0)
+  --record FILE         write the game played in the window as a scenario
+                        script: every click, key and joystick input with the
+                        frames between them; replayed headless it reaches the
+                        same scene, labels and preferences
   --data-dir DIR        where the preference store (prefs.sqlite3) and the
                         analytics log (analytics.ndjson) live; it is created
                         when missing (default: $XDG_DATA_HOME/robocity, or
                         ~/.local/share/robocity)
   --assets DIR          the folder with scenes/, data/ and config/ (default: assets)
   --seed N              seed of the random source (default: 1)
-  --dt SECONDS          unscaled seconds per headless frame (default: 1/60)
+  --dt SECONDS          unscaled seconds per frame, headless and in the
+                        window (default: 1/60)
   --platform NAME       run as android or desktop (default: desktop)
   --test-types          also register the component types of the end-to-end
                         test fixtures (only in robocity_e2e, the test host)
@@ -202,7 +238,13 @@ object). Static fields are TYPE.FIELD of their holder type.
   expect-quit true|false         whether the game has asked to quit
   expect-local-position PATH X Y Z
                                  the position relative to the parent (within 1e-3)
-  screenshot FILE                desktop only; headless runs skip it
+  screenshot FILE                a PNG of the window (--window); headless runs
+                                 write an information line and go on
+  key-down NAME / key-up NAME    key NAME goes down (up) and stays so
+  pointer-down PATH              a pointer goes down on the button at PATH and
+                                 stays there; pointer-up PATH releases it
+  stick-hold NAME X Y            joystick NAME stands at (X, Y) every frame
+                                 until stick-release NAME
 
 Log lines go to stdout as "I text" or "E text". Exit status: 0 when every command
 ran and every expectation held; 1 at the first failed expectation or command

@@ -36,6 +36,12 @@ struct AppOptions {
   platform::Platform platform = platform::Platform::Desktop;
   /// Registers the small component types the end-to-end fixture scenes use.
   bool testTypes = false;
+  /// Runs the script in the desktop window (--window), so screenshot writes images.
+  bool window = false;
+  /// Where the window starts: a scene name or build index (--scene; default build index 0).
+  std::string startScene = "0";
+  /// Writes the game played in the window as a scenario script (--record); empty: no record.
+  std::filesystem::path record;
 };
 
 /// Parses the arguments after the program name; false with `error` set for an unknown

@@ -25,6 +25,8 @@
 #include "platform/packages/weapon/weapon.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_service.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/ui_draw_list.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui.h"
 
@@ -38,6 +40,7 @@ void registerTypes(platform::TypeRegistry& types, const AppOptions& options) {
   platform::registerAudioTypes(types);
   platform::registerAnimTypes(types);
   platform::registerPhysicsTypes(types);
+  platform::registerRenderTypes(types);
 
   // Packages, before the game: game types inherit from some of them.
   platform::joystick::registerJoystickTypes(types);
@@ -68,6 +71,7 @@ bool installServices(platform::Engine& engine, const AppOptions& options, Servic
   platform::installInput(engine);
   platform::installAudio(engine);  // silent backend: the window brings a real one
   platform::installUi(engine);
+  platform::installUiOverlays(engine);
   platform::installPhysics(engine);
   // The Android build sees the data folder at its address inside the app package.
   platform::installAssets(engine, options.assetsDir / "data")

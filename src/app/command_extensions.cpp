@@ -5,6 +5,7 @@
 #include "app/app_commands.h"
 #include "platform/audio/audio_source.h"
 #include "platform/packages/ads/ads_commands.h"
+#include "app/frontend/held_input.h"
 #include "platform/packages/analytics/analytics_commands.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/reflect/op_args.h"
@@ -26,6 +27,7 @@ void registerCommandExtensions(platform::ScenarioRunner& runner, platform::Engin
   platform::analytics::registerAnalyticsCommands(runner);
   platform::ads::registerAdsCommands(runner);
   registerApplicationCommands(runner);
+  registerHeldInputCommands(runner, engine);
 
   // stick NAME X Y SECONDS: the joystick reports moves at (X, Y) every frame for
   // SECONDS, then a move end.

@@ -1,5 +1,6 @@
-// robocity: the game's entry point. Headless runs carry out a scenario script at a fixed
-// frame time and exit with its verdict; validate-scenes checks every scene of the build list.
+// robocity: the game's entry point. Without --headless it opens the desktop window
+// (app/window_entry.h). Headless runs carry out a scenario script at a fixed frame time and
+// exit with its verdict; validate-scenes checks every scene of the build list.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/app_setup.h"
 #include "app/command_extensions.h"
 #include "app/privacy_text.h"
+#include "app/window_entry.h"
 #include "platform/scene/engine.h"
 #include "platform/scenefile/scene_file.h"
 #include "platform/script/scenario_runner.h"
@@ -87,23 +89,6 @@ int validateScenes(const AppOptions& o) {
   return errors.empty() ? 0 : kExitFailed;
 }
 
-int play(AppOptions o) {
-  // The desktop window is not part of this build: play the headless demo instead.
-  const fs::path demo = o.assetsDir / "scripts" / "demo.rcs";
-  std::error_code ec;
-  if (!fs::is_regular_file(demo, ec)) {
-    std::cerr << "robocity: this build has no desktop window, and there is no demo script at "
-              << demo.string() << ".\nRun a scenario with: robocity --headless --script FILE"
-              << " (see --help).\n";
-    return 0;
-  }
-  std::cerr << "robocity: this build has no desktop window; running the headless demo "
-            << demo.string() << "\n";
-  o.headless = true;
-  o.script = demo;
-  return runScript(std::move(o));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,9 +109,9 @@ int main(int argc, char** argv) {
       case app::AppCommand::ValidateScenes:
         return validateScenes(options);
       case app::AppCommand::RunScript:
-        return runScript(options);
+        return options.window ? app::runWindow(options) : runScript(options);
       case app::AppCommand::Play:
-        return play(options);
+        return app::runWindow(options);
     }
   } catch (const std::exception& e) {
     // A boundary refused at start-up (a file, the data directory): say so and stop.

@@ -424,4 +424,21 @@ void Prefs::deleteKey(std::string_view key) {
   if (sqlite3_step(stmt) != SQLITE_DONE) fail("cannot delete key " + quoted(key) + " in");
 }
 
+std::vector<std::string> Prefs::keys() const {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_.get(), "SELECT key FROM prefs ORDER BY key", -1, &raw, nullptr) !=
+      SQLITE_OK)
+    fail("cannot list the keys of");
+  StmtHandle stmt(raw);
+  std::vector<std::string> out;
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    out.emplace_back(text ? text : "",
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0)));
+  }
+  if (rc != SQLITE_DONE) fail("cannot list the keys of");
+  return out;
+}
+
 }  // namespace platform

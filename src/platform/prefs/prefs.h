@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -65,6 +66,8 @@ class Prefs {
   bool hasKey(std::string_view key) const;
   /// Removes `key`; removing an absent key does nothing.
   void deleteKey(std::string_view key);
+  /// Every stored key, in byte order (a recorded game checks them all at its end).
+  std::vector<std::string> keys() const;
 
   /// The database file, or ":memory:" for an in-memory store.
   const std::filesystem::path& file() const { return file_; }

@@ -1,0 +1,401 @@
+// The desktop front end: the game in an SDL2 window drawn with OpenGL, stepped at the same
+// fixed frame time as headless runs and paced to real time, with sound, mouse and keyboard.
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/app_setup.h"
+#include "app/command_extensions.h"
+#include "app/frontend/held_input.h"
+#include "app/frontend/scenario_recorder.h"
+#include "app/frontend/window_input.h"
+#include "app/window_entry.h"
+#include "platform/app/application.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/desktop/sdl_audio_backend.h"
+#include "platform/render/camera.h"
+#include "platform/render/desktop/gl_renderer.h"
+#include "platform/render/desktop/sdl_window.h"
+#include "platform/render/frame_overlay.h"
+#include "platform/render/png_file.h"
+#include "platform/render/ui_draw_list.h"
+#include "platform/scene/engine.h"
+#include "platform/scenefile/scene_file.h"
+#include "platform/script/scenario_runner.h"
+#include "platform/ui/ui.h"
+#include "state/ProcessFlags.h"
+
+namespace app {
+
+using platform::Vec2;
+using platform::Vec4;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kExitFailed = 1;
+// At most this much real time is caught up after a stall; the rest is dropped.
+constexpr double kMaxCatchUp = 0.25;
+
+double msSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The font labels are drawn with: ROBOCITY_FONT, or DejaVu Sans of fonts-dejavu-core.
+fs::path fontFile() {
+  if (const char* f = std::getenv("ROBOCITY_FONT"); f && *f) return f;
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+// Times the physics steps: the first probe is installed before the physics service, the
+// second after, so their physics hooks bracket the world's steps.
+struct PhysicsClock {
+  Clock::time_point started;
+  double ms = 0.0;
+};
+class PhysicsStart : public platform::Service {
+ public:
+  explicit PhysicsStart(PhysicsClock& c) : c_(c) {}
+  void physicsStep(float) override { c_.started = Clock::now(); }
+
+ private:
+  PhysicsClock& c_;
+};
+class PhysicsEnd : public platform::Service {
+ public:
+  explicit PhysicsEnd(PhysicsClock& c) : c_(c) {}
+  void physicsStep(float) override { c_.ms += msSince(c_.started); }
+
+ private:
+  PhysicsClock& c_;
+};
+
+// Step 8 of the frame: draws the scene, the UI and the overlays into the window.
+class WindowRender : public platform::Service {
+ public:
+  WindowRender(platform::Engine& engine, platform::SdlWindow& window,
+               platform::GlRenderer& renderer, platform::SdlAudioBackend* sound)
+      : engine_(engine), window_(window), renderer_(renderer), sound_(sound) {}
+
+  /// Draw in the coming frames (catch-up frames skip drawing).
+  bool drawing = true;
+  /// Show the frame overlay.
+  bool overlay = false;
+  /// Timings for the overlay, kept by the loop.
+  platform::FrameTimings timings;
+  /// Where the mouse is.
+  std::optional<Vec2> pointer;
+  /// Milliseconds the last draw took.
+  double lastMs = 0.0;
+
+  void render() override {
+    fitScreen();
+    if (sound_) {
+      const auto cams = platform::drawingCameras(engine_);
+      if (!cams.empty()) sound_->setListener(cams.front()->transform().position());
+    }
+    if (!drawing) return;
+    const auto t0 = Clock::now();
+    draw();
+    window_.swap();
+    lastMs = msSince(t0);
+    // Scripts run frames without a loop of their own: keep the window answering.
+    SDL_PumpEvents();
+  }
+
+  /// Draws the current state into the back buffer.
+  void draw() {
+    std::vector<platform::UiDrawCommand> extra;
+    const int w = window_.drawableWidth(), h = window_.drawableHeight();
+    if (overlay)
+      platform::drawFrameOverlay(timings, Vec2(static_cast<float>(w), static_cast<float>(h)),
+                                 extra);
+    renderer_.drawFrame(w, h, pointer, extra);
+  }
+
+  /// The UI lays out for the window's drawable size.
+  void fitScreen() {
+    platform::Ui* ui = engine_.service<platform::Ui>();
+    const int w = window_.drawableWidth(), h = window_.drawableHeight();
+    if (ui && w > 0 && h > 0 && (ui->screenWidth() != w || ui->screenHeight() != h))
+      ui->setScreenSize(w, h);
+  }
+
+  /// Draws the current state and writes it as a PNG; "" or why not.
+  std::string screenshot(const fs::path& file) {
+    fitScreen();
+    draw();
+    const platform::Bitmap image =
+        renderer_.readPixels(window_.drawableWidth(), window_.drawableHeight());
+    std::string error;
+    if (!platform::writePng(file, image, error)) return file.string() + " " + error;
+    return {};
+  }
+
+ private:
+  platform::Engine& engine_;
+  platform::SdlWindow& window_;
+  platform::GlRenderer& renderer_;
+  platform::SdlAudioBackend* sound_;
+};
+
+std::optional<platform::Key> keyOf(SDL_Keycode k) {
+  using platform::Key;
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_w:
+      return Key::W;
+    case SDLK_a:
+      return Key::A;
+    case SDLK_s:
+      return Key::S;
+    case SDLK_d:
+      return Key::D;
+    default:
+      return std::nullopt;
+  }
+}
+
+// F12: the first free screenshot-NNNN.png in the data directory.
+fs::path nextScreenshot(const fs::path& dir) {
+  for (int n = 1; n < 100000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "screenshot-%04d.png", n);
+    std::error_code ec;
+    if (!fs::exists(dir / name, ec)) return dir / name;
+  }
+  return dir / "screenshot.png";
+}
+
+bool loadStartScene(platform::Engine& engine, const std::string& scene, std::string& error) {
+  std::string name = scene;
+  const bool digits = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) {
+    name = engine.scenes().nameAt(std::stoi(scene));
+    if (name.empty()) {
+      error = "there is no scene at build index " + scene;
+      return false;
+    }
+  }
+  if (!engine.scenes().loadSceneNow(name)) {
+    error = "the scene \"" + name + "\" cannot be loaded";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool hasWindow() {
+  return true;
+}
+
+int runWindow(AppOptions o) {
+  if (o.dataDir.empty()) {
+    std::string error;
+    o.dataDir = defaultDataDir(error);
+    if (o.dataDir.empty()) {
+      std::cerr << "robocity: " << error << "\n";
+      return kExitFailed;
+    }
+  }
+  std::string error;
+  platform::WindowSettings ws;
+  auto window = platform::SdlWindow::open(ws, error);
+  if (!window) {
+    std::cerr << "robocity: " << error << "\n";
+    return kExitFailed;
+  }
+
+  platform::TypeRegistry types;
+  registerTypes(types, o);
+  game::resetProcessFlags();
+  platform::Engine engine(types, o.seed);
+
+  std::string soundError;
+  auto sound = platform::SdlAudioBackend::open(soundError);
+  platform::SdlAudioBackend* soundPtr = sound.get();
+  if (!sound) engine.log().error("Sound is off: " + soundError);
+  platform::installAudio(engine, std::move(sound));
+  PhysicsClock physicsClock;
+  engine.addService<PhysicsStart>(physicsClock);
+  if (!installServices(engine, o, ServiceUse::Play, error)) {
+    std::cerr << "robocity: " << error << "\n";
+    return kExitFailed;
+  }
+  engine.addService<PhysicsEnd>(physicsClock);
+  platform::installUiOverlays(engine);
+  installHeldSticks(engine);
+  platform::SceneFileSource scenes(o.assetsDir / "scenes");
+  std::vector<platform::SceneError> sceneErrors;
+  if (!platform::installSceneFiles(engine, scenes, sceneErrors)) {
+    for (const auto& e : sceneErrors)
+      std::cerr << e.text() << "\n";
+    return kExitFailed;
+  }
+
+  std::unique_ptr<platform::GlRenderer> renderer;
+  try {
+    renderer = std::make_unique<platform::GlRenderer>(engine, fontFile());
+  } catch (const std::exception& e) {
+    std::cerr << "robocity: cannot draw in the window: " << e.what() << "\n";
+    return kExitFailed;
+  }
+  auto& view = engine.addService<WindowRender>(engine, *window, *renderer, soundPtr);
+  view.fitScreen();
+
+  if (!o.script.empty()) {
+    // A scenario in the window: frames as fast as they run, each one drawn.
+    platform::ScenarioRunner runner(engine, o.dt);
+    registerCommandExtensions(runner, engine);
+    runner.setScreenshotHandler([&view](const std::string& file) { return view.screenshot(file); });
+    std::string message;
+    const platform::ScriptStatus status = runner.runFile(o.script, message);
+    std::fflush(stdout);
+    if (!message.empty()) std::cerr << message << "\n";
+    return static_cast<int>(status);
+  }
+
+  // Play: the person at the window is the input.
+  if (auto* application = engine.service<platform::Application>()) application->setHeadless(false);
+  ScenarioRecorder recorder;
+  if (!o.record.empty() && !recorder.open(o.record, error)) {
+    std::cerr << "robocity: " << error << "\n";
+    return kExitFailed;
+  }
+  if (!loadStartScene(engine, o.startScene, error)) {
+    std::cerr << "robocity: " << error << "\n";
+    return kExitFailed;
+  }
+  recorder.begin(o.startScene, o.seed, o.dt);
+  WindowInput input(engine, recorder);
+
+  auto toScreen = [&](int x, int y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window->handle(), &ww, &wh);
+    const float sx =
+        static_cast<float>(window->drawableWidth()) / static_cast<float>(std::max(ww, 1));
+    const float sy =
+        static_cast<float>(window->drawableHeight()) / static_cast<float>(std::max(wh, 1));
+    return Vec2(static_cast<float>(x) * sx,
+                static_cast<float>(window->drawableHeight()) - static_cast<float>(y) * sy);
+  };
+
+  auto last = Clock::now();
+  auto fpsWindow = last;
+  int fpsFrames = 0;
+  double backlog = 0.0;
+  bool running = true;
+  while (running) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT:
+          running = false;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (ev.button.button == SDL_BUTTON_LEFT)
+            input.mouseDown(toScreen(ev.button.x, ev.button.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (ev.button.button == SDL_BUTTON_LEFT)
+            input.mouseUp(toScreen(ev.button.x, ev.button.y));
+          break;
+        case SDL_MOUSEMOTION:
+          input.mouseMove(toScreen(ev.motion.x, ev.motion.y));
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          const bool down = ev.type == SDL_KEYDOWN;
+          if (ev.key.repeat) break;
+          if (down && ev.key.keysym.sym == SDLK_F3) {
+            view.overlay = !view.overlay;
+          } else if (down && ev.key.keysym.sym == SDLK_F12) {
+            const fs::path file = nextScreenshot(o.dataDir);
+            const std::string why = view.screenshot(file);
+            if (why.empty())
+              engine.log().info("Screenshot " + file.string());
+            else
+              engine.log().error("Screenshot " + why);
+          } else if (auto k = keyOf(ev.key.keysym.sym)) {
+            input.key(*k, down);
+          }
+          break;
+        }
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
+          if (ev.window.event == SDL_WINDOWEVENT_LEAVE) input.pointerLeft();
+          break;
+        default:
+          break;
+      }
+    }
+    const auto* application = engine.service<platform::Application>();
+    if (!running || (application && application->quitRequested())) break;
+
+    const auto now = Clock::now();
+    backlog = std::min(backlog + std::chrono::duration<double>(now - last).count(), kMaxCatchUp);
+    last = now;
+    int steps = static_cast<int>(std::floor(backlog / o.dt + 1e-9));
+    if (steps == 0) {
+      SDL_Delay(1);
+      continue;
+    }
+    view.pointer = input.pointer();
+    for (int i = 0; i < steps; ++i) {
+      view.drawing = i == steps - 1;
+      physicsClock.ms = 0.0;
+      const auto t0 = Clock::now();
+      engine.step(o.dt);
+      const double total = msSince(t0);
+      recorder.frameRun();
+      backlog -= o.dt;
+      if (view.drawing) {
+        view.timings.physicsMs = physicsClock.ms;
+        view.timings.renderMs = view.lastMs;
+        view.timings.gameMs = std::max(total - physicsClock.ms - view.lastMs, 0.0);
+        view.timings.drawCalls = renderer->stats().drawCalls;
+        std::size_t objects = 0;
+        engine.forEachObject([&](platform::SceneObject&) { return ++objects, true; }, true);
+        view.timings.objects = objects;
+      }
+    }
+    ++fpsFrames;
+    const double sinceFps = std::chrono::duration<double>(Clock::now() - fpsWindow).count();
+    if (sinceFps >= 1.0) {
+      view.timings.fps = fpsFrames / sinceFps;
+      fpsFrames = 0;
+      fpsWindow = Clock::now();
+    }
+  }
+  recorder.finish(engine);
+  if (!o.record.empty())
+    std::cerr << "robocity: recorded the game in " << o.record.string() << "\n";
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#include "app/frontend/scenario_recorder.h"
+
+#include <cstdio>
+
+#include "platform/prefs/prefs.h"
+#include "platform/prefs/prefs_service.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/text.h"
+
+namespace app {
+
+std::string ScenarioRecorder::argument(std::string_view text) {
+  const bool plain = !text.empty() && text.find_first_of(" \t\"#\\") == std::string_view::npos;
+  if (plain) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool ScenarioRecorder::open(const std::filesystem::path& file, std::string& error) {
+  out_.open(file, std::ios::out | std::ios::trunc);
+  if (!out_) {
+    error = "cannot write the record " + file.string();
+    return false;
+  }
+  return true;
+}
+
+void ScenarioRecorder::begin(std::string_view startScene, std::uint64_t seed, double dt) {
+  if (!recording()) return;
+  char dtText[32];
+  std::snprintf(dtText, sizeof dtText, "%.17g", dt);
+  out_ << "# A game played in the window, recorded by robocity --record.\n"
+       << "# Replay: robocity --headless --script FILE --seed " << seed << " --dt " << dtText
+       << " (and a fresh --data-dir)\n"
+       << "load-scene " << argument(startScene) << "\n";
+  out_.flush();
+}
+
+void ScenarioRecorder::flushFrames() {
+  if (pendingFrames_ == 0) return;
+  out_ << "frames " << pendingFrames_ << "\n";
+  pendingFrames_ = 0;
+}
+
+void ScenarioRecorder::line(std::string_view command, std::string_view arg) {
+  if (!recording()) return;
+  flushFrames();
+  out_ << command << " " << argument(arg) << "\n";
+  out_.flush();
+}
+
+void ScenarioRecorder::stickHold(std::string_view name, float x, float y) {
+  if (!recording()) return;
+  flushFrames();
+  char xy[64];
+  std::snprintf(xy, sizeof xy, "%.3f %.3f", static_cast<double>(x), static_cast<double>(y));
+  out_ << "stick-hold " << argument(name) << " " << xy << "\n";
+  out_.flush();
+}
+
+void ScenarioRecorder::finish(platform::Engine& engine) {
+  if (!recording()) return;
+  flushFrames();
+  out_ << "# What the game showed when the recording ended.\n"
+       << "expect-scene " << argument(engine.scenes().activeName()) << "\n";
+  engine.forEachObject([&](platform::SceneObject& o) {
+    const platform::Text* t = o.getComponent<platform::Text>();
+    if (t && t->enabled() && !t->text.empty())
+      out_ << "expect-text " << argument(o.path()) << " " << argument(t->text) << "\n";
+    return true;
+  });
+  if (const platform::Prefs* prefs = platform::prefsOf(engine)) {
+    for (const std::string& key : prefs->keys()) {
+      if (prefs->getInt(key, 0) == prefs->getInt(key, 1))
+        out_ << "expect-pref " << argument(key) << " " << prefs->getInt(key, 0) << "\n";
+      else if (prefs->getFloat(key, 0.0f) != prefs->getFloat(key, 1.0f))
+        out_ << "expect-pref " << argument(key) << " " << argument(prefs->getString(key)) << "\n";
+    }
+  }
+  out_.close();
+}
+
+}  // namespace app

@@ -1,0 +1,196 @@
+#include "app/frontend/window_input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "app/frontend/held_input.h"
+#include "platform/packages/bike/bike.h"
+#include "platform/packages/joystick/joystick.h"
+#include "platform/packages/vehicle/car_controls.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/ui.h"
+
+namespace app {
+
+namespace {
+
+using platform::Button;
+using platform::Key;
+using platform::Ref;
+
+// The on-screen fire buttons Space holds, the first one that takes the press.
+constexpr std::array<std::string_view, 2> kFireButtons = {"FireBt", "FireBtCar"};
+
+// Stick positions go to the game in hundredths, exactly as the record writes them, so a
+// replay feeds the same numbers.
+float quantize(float v) {
+  return std::round(std::clamp(v, -1.0f, 1.0f) * 100.0f) / 100.0f;
+}
+
+Vec2 toStick(Vec2 offset, Vec2 half) {
+  Vec2 v(offset.x / std::max(half.x, 1.0f), offset.y / std::max(half.y, 1.0f));
+  const float len = glm::length(v);
+  if (len > 1.0f) v /= len;
+  return Vec2(quantize(v.x), quantize(v.y));
+}
+
+bool reachable(platform::Ui& ui, Button& b) {
+  // A check without delivery: the press path refuses what a click would not reach.
+  return b.isActiveAndEnabled() && b.interactable &&
+         ui.topmostAt(ui.rectOf(b.sceneObject()).centre()) != nullptr &&
+         ui.topmostAt(ui.rectOf(b.sceneObject()).centre())->getComponentInParent<Button>() == &b;
+}
+
+}  // namespace
+
+void WindowInput::holdButton(Ref<Button>& slot, Button* b) {
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  if (!ui || !b || slot.get() == b) return;
+  releaseButton(slot, false);
+  if (ui->pointerDown(*b).reached()) {
+    slot = Ref<Button>(b);
+    recorder_.pointerDown(b->sceneObject().path());
+  }
+}
+
+void WindowInput::releaseButton(Ref<Button>& slot, bool click) {
+  Button* b = slot.get();
+  slot = Ref<Button>();
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  if (!ui || !b) return;
+  const std::string path = b->attached() ? b->sceneObject().path() : std::string();
+  if (ui->pointerUp(*b).reached()) recorder_.pointerUp(path);
+  if (click && ui->click(*b).reached()) recorder_.press(path);
+}
+
+void WindowInput::mouseDown(Vec2 p) {
+  pointer_ = p;
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  if (!ui || mouseButton_.get() || !dragStick_.empty()) return;
+  platform::SceneObject* top = ui->topmostAt(p);
+  if (!top) return;
+  if (auto* stick = top->getComponentInParent<platform::joystick::Joystick>();
+      stick && stick->isActiveAndEnabled()) {
+    const platform::UiRect r = ui->rectOf(stick->sceneObject());
+    dragStick_ = std::string(stick->name());
+    dragCentre_ = r.centre();
+    dragHalf_ = r.size() * 0.5f;
+    dragAt_ = toStick(p - dragCentre_, dragHalf_);
+    installHeldSticks(engine_).hold(dragStick_, dragAt_.x, dragAt_.y);
+    recorder_.stickHold(dragStick_, dragAt_.x, dragAt_.y);
+    return;
+  }
+  if (Button* b = top->getComponentInParent<Button>()) holdButton(mouseButton_, b);
+}
+
+void WindowInput::mouseMove(Vec2 p) {
+  pointer_ = p;
+  if (dragStick_.empty()) return;
+  const Vec2 at = toStick(p - dragCentre_, dragHalf_);
+  if (at == dragAt_) return;
+  dragAt_ = at;
+  installHeldSticks(engine_).hold(dragStick_, at.x, at.y);
+  recorder_.stickHold(dragStick_, at.x, at.y);
+}
+
+void WindowInput::mouseUp(Vec2 p) {
+  pointer_ = p;
+  if (!dragStick_.empty()) {
+    if (installHeldSticks(engine_).release(dragStick_)) recorder_.stickRelease(dragStick_);
+    dragStick_.clear();
+    return;
+  }
+  Button* b = mouseButton_.get();
+  if (!b) return;
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  // A click needs the release over the button that was pressed.
+  platform::SceneObject* top = ui ? ui->topmostAt(p) : nullptr;
+  const bool over = top && top->getComponentInParent<Button>() == b;
+  releaseButton(mouseButton_, over);
+}
+
+Button* WindowInput::fireButton() const {
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  if (!ui) return nullptr;
+  for (std::string_view name : kFireButtons)
+    if (platform::SceneObject* o = engine_.find(name))
+      if (Button* b = o->getComponent<Button>(); b && reachable(*ui, *b)) return b;
+  return nullptr;
+}
+
+void WindowInput::key(Key k, bool down) {
+  const auto i = static_cast<std::size_t>(k);
+  if (keys_[i] == down) return;
+  keys_[i] = down;
+  if (platform::Input* in = engine_.service<platform::Input>()) {
+    in->setKeyState(k, down);
+    if (down)
+      recorder_.keyDown(platform::keyName(k));
+    else
+      recorder_.keyUp(platform::keyName(k));
+  }
+  if (k == Key::Space) {
+    if (down)
+      holdButton(fire_, fireButton());
+    else
+      releaseButton(fire_, true);
+    return;
+  }
+  steer();
+}
+
+void WindowInput::steer() {
+  auto held = [&](Key a, Key b) {
+    return keys_[static_cast<std::size_t>(a)] || keys_[static_cast<std::size_t>(b)];
+  };
+  const bool left = held(Key::Left, Key::A), right = held(Key::Right, Key::D);
+  const bool up = held(Key::Up, Key::W), down = held(Key::Down, Key::S);
+
+  // Driving the car: the keys hold its on-screen buttons.
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  auto* car = engine_.findObjectOfType<platform::vehicle::CarControls>();
+  if (car && car->isActiveAndEnabled() && ui) {
+    Ref<Button>* buttons[4] = {&car->accelerate, &car->brake, &car->left, &car->right};
+    const bool want[4] = {up, down, left, right};
+    for (int n = 0; n < 4; ++n) {
+      Button* b = buttons[n]->get();
+      if (want[n] && b && reachable(*ui, *b))
+        holdButton(drive_[n], b);
+      else if (!want[n])
+        releaseButton(drive_[n], false);
+    }
+  }
+  // The bike reads the keys itself.
+  auto* bike = engine_.findObjectOfType<platform::bike::BikeController>();
+  if (bike && bike->isActiveAndEnabled() && bike->useKeys) return;
+
+  // On foot or in the air: the keys steer the player's joystick.
+  const Vec2 at(quantize(static_cast<float>(right) - static_cast<float>(left)),
+                quantize(static_cast<float>(up) - static_cast<float>(down)));
+  HeldSticks& sticks = installHeldSticks(engine_);
+  if (at == Vec2(0.0f)) {
+    if (!keyStick_.empty() && sticks.release(keyStick_)) recorder_.stickRelease(keyStick_);
+    keyStick_.clear();
+    keyStickAt_ = Vec2(0.0f);
+    return;
+  }
+  if (keyStick_.empty()) {
+    auto* stick = engine_.findObjectOfType<platform::joystick::Joystick>();
+    if (!stick || !stick->isActiveAndEnabled() || std::string(stick->name()) == dragStick_) return;
+    keyStick_ = std::string(stick->name());
+  }
+  if (at == keyStickAt_ && sticks.held(keyStick_)) return;
+  keyStickAt_ = at;
+  sticks.hold(keyStick_, at.x, at.y);
+  recorder_.stickHold(keyStick_, at.x, at.y);
+}
+
+void WindowInput::releaseAll() {
+  for (std::size_t i = 0; i < platform::kKeyCount; ++i)
+    if (keys_[i]) key(static_cast<Key>(i), false);
+  mouseUp(pointer_.value_or(Vec2(-1.0f)));
+}
+
+}  // namespace app

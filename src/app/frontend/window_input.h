@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/frontend/scenario_recorder.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+using platform::Vec2;
+
+/// Turns the window's mouse and keyboard into the game's input, through the
+/// same paths the scenario runner uses, and tells the recorder each one:
+///  - a mouse press on a button is a pointer down (held buttons), its release
+///    a pointer up and, when the pointer is still over that button, a click
+///    (the click path of the runner's press: topmost active, enabled,
+///    interactable button);
+///  - a press on a touch joystick drags it until the release;
+///  - every key the Input service knows goes to it; besides, the movement
+///    keys (arrows, WASD) steer the joystick or hold the car's driving buttons,
+///    and Space holds the fire button on screen.
+/// Points are screen pixels with the origin at the bottom-left corner.
+class WindowInput {
+ public:
+  WindowInput(platform::Engine& engine, ScenarioRecorder& recorder)
+      : engine_(engine), recorder_(recorder) {}
+
+  /// The left mouse button went down at `p`.
+  void mouseDown(Vec2 p);
+  /// The mouse moved to `p`.
+  void mouseMove(Vec2 p);
+  /// The left mouse button went up at `p`.
+  void mouseUp(Vec2 p);
+  /// A key went down or up (repeats are not reported).
+  void key(platform::Key key, bool down);
+  /// The window lost focus: everything held is let go.
+  void releaseAll();
+
+  /// Where the mouse is, if it is over the window.
+  std::optional<Vec2> pointer() const { return pointer_; }
+  /// Forget the pointer (it left the window).
+  void pointerLeft() { pointer_.reset(); }
+
+ private:
+  void steer();
+  void holdButton(platform::Ref<platform::Button>& slot, platform::Button* b);
+  void releaseButton(platform::Ref<platform::Button>& slot, bool click);
+  platform::Button* fireButton() const;
+
+  platform::Engine& engine_;
+  ScenarioRecorder& recorder_;
+  std::optional<Vec2> pointer_;
+  // The mouse: a button held, or a joystick dragged.
+  platform::Ref<platform::Button> mouseButton_;
+  std::string dragStick_;
+  Vec2 dragCentre_{0.0f};
+  Vec2 dragHalf_{1.0f};
+  Vec2 dragAt_{0.0f};
+  // The keyboard: the stick it steers, the driving buttons and the fire button it holds.
+  std::string keyStick_;
+  Vec2 keyStickAt_{0.0f};
+  platform::Ref<platform::Button> drive_[4];
+  platform::Ref<platform::Button> fire_;
+  bool keys_[platform::kKeyCount] = {};
+};
+
+}  // namespace app

@@ -1,0 +1,400 @@
+#include "platform/render/desktop/gl_renderer.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/errors.h"
+#include "platform/render/camera.h"
+#include "platform/render/desktop/text_cache.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/ui.h"
+
+namespace platform {
+
+namespace {
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uMvp * vec4(aPos, 1.0);
+})";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor * texture(uTex, vUv);
+  float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
+  fragColor = vec4(c.rgb * (uAmbient + uLightColor * diffuse), c.a);
+})";
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uTex, vUv);
+})";
+
+GLuint compile(GLenum kind, const char* src) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw PlatformError(std::string("a shader does not compile: ") + log);
+  }
+  return s;
+}
+
+GLuint link(const char* vs, const char* fs) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs);
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw PlatformError(std::string("a shader program does not link: ") + log);
+  }
+  return p;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+};
+
+GpuMesh upload(const MeshData& m) {
+  GpuMesh g;
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+               m.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+  g.count = static_cast<GLsizei>(m.indices.size());
+  return g;
+}
+
+void release(GpuMesh& g) {
+  glDeleteBuffers(1, &g.vbo);
+  glDeleteBuffers(1, &g.ebo);
+  glDeleteVertexArrays(1, &g.vao);
+}
+
+struct UiVertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  Engine& engine;
+  GLuint meshProgram = 0, uiProgram = 0;
+  GLint uMvp = -1, uNormal = -1, uColor = -1, uToLight = -1, uLightColor = -1, uAmbient = -1;
+  GLint uMeshTex = -1, uScreen = -1, uUiTex = -1;
+  GpuMesh shapes[5];
+  // Capsules by proportion (radius and height in hundredths of the width).
+  std::map<std::pair<int, int>, GpuMesh> capsules;
+  GLuint white = 0;
+  std::unordered_map<const Texture*, GLuint> textures;
+  GLuint uiVao = 0, uiVbo = 0;
+  std::vector<UiVertex> uiVerts;
+  GLuint uiTexture = 0;
+  TextCache text;
+  std::vector<PlacedText> placed;
+  RenderStats* stats = nullptr;
+
+  Impl(Engine& e, std::filesystem::path font) : engine(e), text(std::move(font), e.log()) {}
+
+  GLuint textureFor(const Texture* t) {
+    if (!t) return white;
+    auto it = textures.find(t);
+    if (it != textures.end()) return it->second;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    textures[t] = id;
+    return id;
+  }
+
+  const GpuMesh& meshFor(const MeshRenderer& r) {
+    if (r.shape != PrimitiveShape::Capsule) return shapes[static_cast<int>(r.shape)];
+    // A capsule's caps stay round: build it in proportion to its size, then scale by width.
+    const float w = std::max(std::min(r.size.x, r.size.z), 1e-4f);
+    const int h = static_cast<int>(std::lround(std::max(r.size.y, 0.0f) / w * 100.0f));
+    auto it = capsules.find({100, h});
+    if (it == capsules.end())
+      it = capsules
+               .emplace(std::pair{100, h}, upload(buildPrimitive(PrimitiveShape::Capsule, 0.5f,
+                                                                 static_cast<float>(h) / 100.0f)))
+               .first;
+    return it->second;
+  }
+
+  void flushUi() {
+    if (uiVerts.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(UiVertex)),
+                 uiVerts.data(), GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_2D, uiTexture);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts.size()));
+    ++stats->drawCalls;
+    uiVerts.clear();
+  }
+
+  void quad(GLuint tex, const UiRect& r, Vec2 uv0, Vec2 uv1, Vec4 c) {
+    if (tex != uiTexture) {
+      flushUi();
+      uiTexture = tex;
+    }
+    const UiVertex tl{r.min.x, r.max.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
+    const UiVertex tr{r.max.x, r.max.y, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
+    const UiVertex bl{r.min.x, r.min.y, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
+    const UiVertex br{r.max.x, r.min.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
+    uiVerts.insert(uiVerts.end(), {bl, br, tr, bl, tr, tl});
+  }
+
+  void drawUi(const std::vector<UiDrawCommand>& list) {
+    for (const UiDrawCommand& c : list) {
+      ++stats->uiCommands;
+      if (c.kind == UiDrawCommand::Kind::Quad) {
+        quad(textureFor(c.quad.texture), c.quad.rect, c.quad.uvTopLeft, c.quad.uvBottomRight,
+             c.quad.color);
+      } else {
+        placed.clear();
+        text.layout(c.text, placed);
+        for (const PlacedText& p : placed)
+          quad(p.texture, p.rect, Vec2(0.0f), Vec2(1.0f), p.color);
+      }
+    }
+    flushUi();
+  }
+};
+
+GlRenderer::GlRenderer(Engine& engine, std::filesystem::path fontFile)
+    : impl_(std::make_unique<Impl>(engine, std::move(fontFile))) {
+  Impl& m = *impl_;
+  m.meshProgram = link(kMeshVs, kMeshFs);
+  m.uiProgram = link(kUiVs, kUiFs);
+  m.uMvp = glGetUniformLocation(m.meshProgram, "uMvp");
+  m.uNormal = glGetUniformLocation(m.meshProgram, "uNormalMatrix");
+  m.uColor = glGetUniformLocation(m.meshProgram, "uColor");
+  m.uToLight = glGetUniformLocation(m.meshProgram, "uToLight");
+  m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
+  m.uAmbient = glGetUniformLocation(m.meshProgram, "uAmbient");
+  m.uMeshTex = glGetUniformLocation(m.meshProgram, "uTex");
+  m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
+  m.uUiTex = glGetUniformLocation(m.uiProgram, "uTex");
+  for (int s = 0; s < 5; ++s)
+    m.shapes[s] = upload(buildPrimitive(static_cast<PrimitiveShape>(s)));
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &m.white);
+  glBindTexture(GL_TEXTURE_2D, m.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenVertexArrays(1, &m.uiVao);
+  glGenBuffers(1, &m.uiVbo);
+  glBindVertexArray(m.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+  if (glGetError() != GL_NO_ERROR) throw PlatformError("OpenGL refused the renderer's set-up");
+}
+
+GlRenderer::~GlRenderer() {
+  Impl& m = *impl_;
+  for (GpuMesh& g : m.shapes)
+    release(g);
+  for (auto& [k, g] : m.capsules)
+    release(g);
+  for (auto& [t, id] : m.textures)
+    glDeleteTextures(1, &id);
+  glDeleteTextures(1, &m.white);
+  glDeleteBuffers(1, &m.uiVbo);
+  glDeleteVertexArrays(1, &m.uiVao);
+  glDeleteProgram(m.meshProgram);
+  glDeleteProgram(m.uiProgram);
+}
+
+void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
+                           const std::vector<UiDrawCommand>& extra) {
+  Impl& m = *impl_;
+  stats_ = {};
+  m.stats = &stats_;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  glViewport(0, 0, width, height);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+
+  // The 3D view of every drawing camera.
+  const std::vector<Camera*> cameras = drawingCameras(m.engine);
+  if (cameras.empty()) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  const std::vector<MeshRenderer*> meshes = m.engine.findObjectsOfType<MeshRenderer>();
+  const LightingSetup light = sceneLighting(m.engine);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(m.meshProgram);
+  glUniform1i(m.uMeshTex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform3fv(m.uToLight, 1, glm::value_ptr(light.toLight));
+  glUniform3fv(m.uLightColor, 1, glm::value_ptr(light.color));
+  glUniform3fv(m.uAmbient, 1, glm::value_ptr(light.ambient));
+  bool first = true;
+  for (const Camera* cam : cameras) {
+    GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+    if (first || cam->clearsColor) {
+      const Vec4 bg = cam->backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, 1.0f);
+      clear |= GL_COLOR_BUFFER_BIT;
+    }
+    first = false;
+    glClear(clear);
+    const glm::mat4 vp =
+        cam->projectionMatrix(static_cast<float>(width) / height) * cam->viewMatrix();
+    for (const MeshRenderer* r : meshes) {
+      if (!r->enabled() || r->color.a <= 0.0f) continue;
+      const GpuMesh& g = m.meshFor(*r);
+      glm::mat4 model = r->shapeMatrix();
+      if (r->shape == PrimitiveShape::Capsule) {
+        // The capsule mesh is built 1 wide at its proportions: scale evenly by its width.
+        const float w = std::max(std::min(r->size.x, r->size.z), 1e-4f);
+        model = glm::scale(model, Vec3(1.0f) / r->size * w);
+      }
+      const glm::mat4 mvp = vp * model;
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+      glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      glUniformMatrix3fv(m.uNormal, 1, GL_FALSE, glm::value_ptr(normal));
+      glUniform4fv(m.uColor, 1, glm::value_ptr(r->color));
+      const Sprite* s = r->sprite.get();
+      glBindTexture(GL_TEXTURE_2D, m.textureFor(s && s->hasTexture() ? s->texture() : nullptr));
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+      ++stats_.meshes;
+    }
+  }
+
+  // The UI over the view, then the overlays, then what the front end adds.
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.uiProgram);
+  glUniform2f(m.uScreen, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(m.uUiTex, 0);
+  glBindVertexArray(m.uiVao);
+  m.uiTexture = 0;
+  ScreenMetrics metrics;
+  if (const Ui* ui = m.engine.service<Ui>()) metrics = ui->metrics();
+  std::vector<UiDrawCommand> list = buildUiDrawList(m.engine, metrics, pointer);
+  if (const UiOverlays* o = m.engine.service<UiOverlays>())
+    o->drawOverlays(list, Vec2(static_cast<float>(width), static_cast<float>(height)));
+  m.drawUi(list);
+  m.drawUi(extra);
+  glBindVertexArray(0);
+  m.text.endFrame();
+}
+
+Bitmap GlRenderer::readPixels(int width, int height) const {
+  Bitmap b;
+  b.width = std::max(width, 1);
+  b.height = std::max(height, 1);
+  const std::size_t row = static_cast<std::size_t>(b.width) * 4;
+  std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(b.height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, b.width, b.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  b.pixels.resize(flipped.size());
+  // OpenGL's rows run bottom to top.
+  for (int y = 0; y < b.height; ++y)
+    std::copy_n(flipped.data() + static_cast<std::size_t>(b.height - 1 - y) * row, row,
+                b.pixels.data() + static_cast<std::size_t>(y) * row);
+  for (std::size_t i = 3; i < b.pixels.size(); i += 4)
+    b.pixels[i] = 255;
+  return b;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/render/mesh_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/ui_fields.h"
+
+namespace platform {
+
+glm::mat4 MeshRenderer::shapeMatrix() const {
+  glm::mat4 m(1.0f);
+  if (attached()) {
+    const Transform& t = transform();
+    m = glm::translate(m, t.position()) * glm::mat4_cast(t.rotation());
+    m = glm::scale(m, t.lossyScale());
+  }
+  m = glm::translate(m, center);
+  return glm::scale(m, size);
+}
+
+void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
+  t.field("shape", &MeshRenderer::shape, {"Box", "Sphere", "Capsule", "Cylinder", "Plane"})
+      .field("size", &MeshRenderer::size)
+      .field("center", &MeshRenderer::center)
+      .field("sprite", &MeshRenderer::sprite);
+  addColorField(t, "color", &MeshRenderer::color);
+}
+
+void Light::describe(TypeInfo<Light>& t) {
+  t.field("intensity", &Light::intensity);
+  addColorField(t, "color", &Light::color);
+  addColorField(t, "ambientColor", &Light::ambientColor);
+}
+
+LightingSetup sceneLighting(const Engine& engine) {
+  LightingSetup s;
+  for (const Light* l : engine.findObjectsOfType<Light>()) {
+    if (!l->enabled()) continue;
+    const Vec3 along = l->transform().forward();
+    s.toLight = glm::length(along) > 0.0f ? -glm::normalize(along) : Vec3(0, 1, 0);
+    s.color = Vec3(l->color) * std::max(l->intensity, 0.0f);
+    s.ambient = Vec3(l->ambientColor);
+    return s;
+  }
+  s.toLight = glm::normalize(Vec3(0.35f, 1.0f, -0.5f));
+  s.color = Vec3(0.85f);
+  s.ambient = Vec3(0.4f, 0.42f, 0.46f);
+  return s;
+}
+
+void registerRenderTypes(TypeRegistry& registry) {
+  registry.add<Camera>("Camera");
+  registry.add<MeshRenderer>("MeshRenderer");
+  registry.add<Light>("Light");
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/assets/sprite.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/type_info.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
+
+namespace platform {
+
+/// The primitive shapes a MeshRenderer draws.
+enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Plane };
+
+/// Draws a primitive shape at its object's transform, shaded by the scene's
+/// directional light. The shape spans `size` (local units, before the
+/// object's scale) around `center`: a box of that size; a sphere (ellipsoid)
+/// of those diameters; a capsule or cylinder standing along y, `size.x` wide
+/// and `size.y` tall (a capsule's end caps stay round: its radius is half the
+/// smaller of size.x and size.z); a plane in x-z facing +y.
+class MeshRenderer : public Component {
+ public:
+  /// What is drawn.
+  PrimitiveShape shape = PrimitiveShape::Box;
+  /// Local size of the shape.
+  Vec3 size{1.0f};
+  /// Local offset of the shape's centre from the object's origin.
+  Vec3 center{0.0f};
+  /// RGBA 0..1; multiplies the sprite when there is one.
+  Vec4 color{1.0f};
+  /// Optional texture wrapped over every face (absent: plain colour).
+  Ref<Sprite> sprite;
+
+  /// Local-to-world matrix of the shape: the object's transform, then center and size.
+  glm::mat4 shapeMatrix() const;
+
+  /// Registers shape ("Box", "Sphere", "Capsule", "Cylinder", "Plane"), size, center, color
+  /// and sprite.
+  static void describe(TypeInfo<MeshRenderer>& t);
+};
+
+/// The scene's directional light: light travels along its object's forward
+/// axis. The first active and enabled one lights the scene; without one a
+/// default light falls from above and in front.
+class Light : public Component {
+ public:
+  /// RGB 0..1 of the light.
+  Vec4 color{1.0f, 0.96f, 0.9f, 1.0f};
+  /// Multiplies the diffuse term.
+  float intensity = 1.0f;
+  /// RGB 0..1 added to every lit surface regardless of its facing.
+  Vec4 ambientColor{0.38f, 0.4f, 0.45f, 1.0f};
+
+  /// Registers color, intensity and ambientColor.
+  static void describe(TypeInfo<Light>& t);
+};
+
+/// World-space lighting for one frame.
+struct LightingSetup {
+  /// Unit vector pointing from surfaces towards the light.
+  Vec3 toLight{0.0f};
+  Vec3 color{1.0f};
+  Vec3 ambient{0.4f};
+};
+
+class Engine;
+/// The lighting the scene's first active Light gives, or the default.
+LightingSetup sceneLighting(const Engine& engine);
+
+/// Registers "Camera", "MeshRenderer" and "Light".
+void registerRenderTypes(TypeRegistry& registry);
+
+}  // namespace platform

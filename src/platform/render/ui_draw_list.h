@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/assets/texture.h"
+#include "platform/core/math.h"
+#include "platform/scene/service.h"
+#include "platform/ui/screen_rect.h"
+#include "platform/ui/text.h"
+
+namespace platform {
+
+class Engine;
+class SceneObject;
+
+/// A filled rectangle, in screen pixels (origin bottom-left, y up).
+struct DrawQuad {
+  UiRect rect;
+  /// RGBA 0..1, multiplied with the texture.
+  Vec4 color{1.0f};
+  /// Absent: a plain rectangle of `color`.
+  const Texture* texture = nullptr;
+  /// Texture coordinates (0..1, v = 0 at the texture's top row) of the rectangle's top-left
+  /// corner and of its bottom-right corner.
+  Vec2 uvTopLeft{0.0f};
+  Vec2 uvBottomRight{1.0f};
+};
+
+/// Text laid out inside a rectangle: lines are wrapped to its width and the block is
+/// centred in it.
+struct DrawText {
+  UiRect rect;
+  /// The runs to draw; a run without its own colour takes `color`.
+  std::vector<TextRun> runs;
+  Vec4 color{1.0f};
+  /// Screen pixels per reference pixel: run sizes are in reference pixels.
+  float scale = 1.0f;
+};
+
+/// One thing to draw, in order.
+struct UiDrawCommand {
+  enum class Kind { Quad, Text };
+  Kind kind = Kind::Quad;
+  DrawQuad quad;
+  DrawText text;
+  /// The object it comes from; null for overlays.
+  const SceneObject* source = nullptr;
+};
+
+/// Colour multipliers of a button's image by state.
+struct ButtonTints {
+  Vec4 normal{1.0f, 1.0f, 1.0f, 1.0f};
+  /// The pointer is over it.
+  Vec4 highlighted{0.96f, 0.96f, 0.96f, 1.0f};
+  /// A pointer is held on it.
+  Vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
+  /// Not interactable.
+  Vec4 disabled{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+/// Builds what the UI shows, back to front: the elements of every enabled
+/// canvas, canvases in sorting order (equal orders in scene order), elements
+/// in scene order; per element its images, then its slider, then its text.
+/// Images are filled from the left by their fill amount; a button tints the
+/// images on its own object by its state (`pointer`, in screen pixels, is
+/// where the mouse is, if anywhere). A slider draws its track (unless its
+/// object has an image of its own), the part up to its value and a handle.
+/// Inactive objects, disabled components and elements without a canvas draw nothing.
+std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMetrics& metrics,
+                                           std::optional<Vec2> pointer = std::nullopt,
+                                           const ButtonTints& tints = {});
+
+/// The simple 2D drawing interface overlays draw with. Coordinates are screen
+/// pixels, origin at the bottom-left corner, y up (the same as UiRect).
+class OverlayPainter {
+ public:
+  explicit OverlayPainter(std::vector<UiDrawCommand>& out, Vec2 screenSize)
+      : out_(out), screen_(screenSize) {}
+  /// Screen width and height in pixels.
+  Vec2 screenSize() const { return screen_; }
+  /// A filled rectangle of `color` (RGBA 0..1).
+  void rect(const UiRect& r, Vec4 color);
+  /// An outline `thickness` pixels wide, inside `r`.
+  void frame(const UiRect& r, Vec4 color, float thickness = 2.0f);
+  /// `text` (rich-text tags understood) centred in `r`, `sizePx` pixels high, wrapped to
+  /// the rectangle's width.
+  void text(const UiRect& r, std::string_view text, float sizePx, Vec4 color);
+
+ private:
+  std::vector<UiDrawCommand>& out_;
+  Vec2 screen_;
+};
+
+/// Drawing hooks over the UI, for things that are not scene objects (advert
+/// placeholders, debug panels). Each frame, after every canvas, the window
+/// calls the registered callbacks in registration order with a painter; what
+/// they draw lies over the whole UI. Headless runs have the service too, so
+/// code registers the same way everywhere and tests can call drawOverlays to see
+/// what would be drawn. Callbacks only draw: they must not change the scene.
+///
+/// Usage:
+///   auto& overlays = platform::installUiOverlays(engine);
+///   const auto id = overlays.add([](platform::OverlayPainter& p) {
+///     p.rect({{0, 0}, {p.screenSize().x, 90}}, {0, 0, 0, 0.8f});
+///     p.text({{0, 0}, {p.screenSize().x, 90}}, "Advert", 32, {1, 1, 1, 1});
+///   });
+///   ...
+///   overlays.remove(id);  // e.g. in the owner's onDestroyed
+class UiOverlays : public Service {
+ public:
+  using Callback = std::function<void(OverlayPainter&)>;
+  /// Adds a callback; returns its id (never 0), for remove().
+  std::uint64_t add(Callback callback);
+  /// Removes a callback; an unknown id is ignored.
+  void remove(std::uint64_t id);
+  /// Callbacks registered now.
+  std::size_t count() const { return hooks_.size(); }
+  /// Runs every callback, appending what they draw to `out`.
+  void drawOverlays(std::vector<UiDrawCommand>& out, Vec2 screenSize) const;
+
+ private:
+  std::vector<std::pair<std::uint64_t, Callback>> hooks_;
+  std::uint64_t next_ = 1;
+};
+
+/// Adds the overlay service to `engine` (or returns the one it has).
+UiOverlays& installUiOverlays(Engine& engine);
+
+}  // namespace platform
