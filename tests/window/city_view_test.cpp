@@ -3,7 +3,10 @@
 
 #include <set>
 
+#include "combat/DamageManager.h"
+
 #include "platform/render/camera.h"
+#include "platform/render/ui_draw_list.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui.h"
@@ -47,6 +50,109 @@ TEST_F(CityView, OverviewShowsBlocksAndEnemyCars) {
   const platform::Bitmap shot = draw();
   keep(shot, "city_overview");
   EXPECT_GT(renderer->stats().meshes, 25);
+}
+
+// The green part of the health bar, in the middle row of its rectangle.
+int greenWidth(CityView& t, const platform::Bitmap& shot, const platform::UiRect& bar) {
+  (void)t;
+  const int y = static_cast<int>(bar.centre().y);
+  int n = 0;
+  for (int x = static_cast<int>(bar.min.x) - 4; x < static_cast<int>(bar.max.x) + 4; ++x) {
+    const Rgb p = pixelAt(shot, x, y);
+    // Green, also where the mini-map's translucent panel lies over the bar's left end.
+    if (p.g > p.r + 40 && p.g > p.b + 40) ++n;
+  }
+  return n;
+}
+
+TEST_F(CityView, HealthBarAtHalfHitPointsIsHalfItsFullWidth) {
+  play();
+  const platform::UiRect bar = rectOf("Canvas/GameControls/HealthBar");
+  const platform::Bitmap full = draw();
+  keep(full, "city_hud_full_health");
+  const int fullWidth = greenWidth(*this, full, bar);
+  EXPECT_NEAR(fullWidth, bar.size().x, 3.0);
+  platform::SceneObject* robot = app.engine->find("Player/robot");
+  ASSERT_NE(robot, nullptr);
+  auto* damage = robot->getComponent<game::DamageManager>();
+  ASSERT_NE(damage, nullptr);
+  damage->ApplyDamage(damage->HP / 2);
+  app.frames(2);
+  const platform::Bitmap half = draw();
+  keep(half, "city_hud_half_health");
+  EXPECT_NEAR(greenWidth(*this, half, bar), fullWidth / 2.0, 3.0);
+}
+
+TEST_F(CityView, AHiddenPanelShowsTheSceneBehindAndAShownOneCoversIt) {
+  play();
+  const platform::UiRect r = rectOf("DialogCanvas/Paused");
+  const int x = static_cast<int>(r.min.x) + 30, y = static_cast<int>(r.max.y) - 30;
+  platform::SceneObject* dialogs = app.engine->find("DialogCanvas");
+  ASSERT_NE(dialogs, nullptr);
+  const Rgb hidden = pixelAt(draw(), x, y);
+  dialogs->setActive(false);  // nothing of the dialog canvas at all
+  const Rgb behind = pixelAt(draw(), x, y);
+  dialogs->setActive(true);
+  EXPECT_EQ(hidden, behind) << "the inactive pause panel draws nothing";
+
+  platform::SceneObject* pause = app.engine->find("Canvas/PauseButton");
+  ASSERT_NE(pause, nullptr);
+  ASSERT_TRUE(app.engine->service<platform::Ui>()
+                  ->click(*pause->getComponent<platform::Button>())
+                  .reached());
+  app.frames(2);
+  const platform::Bitmap shot = draw();
+  keep(shot, "city_paused");
+  // The panel is dark blue, 92% opaque: what is behind barely shows through.
+  EXPECT_TRUE(near(pixelAt(shot, x, y), Rgb{13, 18, 31}, 20)) << "the pause panel covers it";
+}
+
+TEST_F(CityView, TheClockLabelsGlyphsAreDrawn) {
+  play();
+  const platform::UiRect r = rectOf("Canvas/TimeBG/TimeText");
+  const platform::Bitmap shot = draw();
+  std::set<int> colours;
+  int light = 0;
+  for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
+    for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
+      const Rgb p = pixelAt(shot, x, y);
+      colours.insert(p.r << 16 | p.g << 8 | p.b);
+      if (p.r > 200 && p.g > 200 && p.b > 200) ++light;
+    }
+  EXPECT_GT(colours.size(), 5u) << "the label's rectangle is not one colour";
+  EXPECT_GT(light, 40) << "white glyphs";
+}
+
+TEST_F(CityView, APressedButtonIsDarkerThanAReleasedOne) {
+  platform::SceneObject* o = app.engine->find("Canvas/StoryPanel/PlayButton");
+  ASSERT_NE(o, nullptr);
+  const platform::UiRect r = rectOf("Canvas/StoryPanel/PlayButton");
+  const int x = static_cast<int>(r.min.x) + 6, y = static_cast<int>(r.min.y) + 6;
+  const Rgb normal = pixelAt(draw(), x, y);
+  auto& button = *o->getComponent<platform::Button>();
+  ASSERT_TRUE(app.engine->service<platform::Ui>()->pointerDown(button).reached());
+  const Rgb pressed = pixelAt(draw(), x, y);
+  EXPECT_NEAR(pressed.b, normal.b * 0.78, 4.0);
+  button.interactable = false;
+  app.engine->service<platform::Ui>()->pointerUp(button);
+  const Rgb disabled = pixelAt(draw(), x, y);
+  EXPECT_LT(disabled.b, normal.b) << "greyed out";
+}
+
+TEST_F(CityView, OverlaysDrawOverTheUi) {
+  auto* overlays = app.engine->service<platform::UiOverlays>();
+  ASSERT_NE(overlays, nullptr);
+  overlays->add([](platform::OverlayPainter& p) {
+    p.rect({{0, 0}, {p.screenSize().x, 100}}, platform::Vec4(1, 0, 1, 1));
+    p.text({{0, 0}, {p.screenSize().x, 100}}, "Advert", 40, platform::Vec4(0, 0, 0, 1));
+  });
+  const platform::Bitmap shot = draw();
+  keep(shot, "city_overlay");
+  EXPECT_EQ(pixelAt(shot, 5, 5), (Rgb{255, 0, 255}));
+  int dark = 0;
+  for (int x = 560; x < 720; ++x)
+    if (pixelAt(shot, x, 50).g < 100 && pixelAt(shot, x, 50).r < 100) ++dark;
+  EXPECT_GT(dark, 5) << "the overlay's text";
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// A game played through the window's input (mouse, keys, a dragged joystick), recorded as a
+// scenario and replayed headless from a fresh data directory.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/app_fixture.h"
+#include "app/frontend/held_input.h"
+#include "app/frontend/scenario_recorder.h"
+#include "app/frontend/window_input.h"
+#include "platform/packages/joystick/joystick.h"
+#include "platform/script/scenario_runner.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+using platform::Vec2;
+
+struct Player {
+  AppFixture& app;
+  app::ScenarioRecorder& recorder;
+  app::WindowInput input;
+
+  Player(AppFixture& a, app::ScenarioRecorder& r) : app(a), recorder(r), input(*a.engine, r) {}
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      app.engine->step(app.options.dt);
+      recorder.frameRun();
+    }
+  }
+  Vec2 centreOf(const std::string& path) {
+    platform::SceneObject* o = app.engine->find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? app.engine->service<platform::Ui>()->rectOf(*o).centre() : Vec2(-1.0f);
+  }
+  void click(const std::string& path) {
+    const Vec2 at = centreOf(path);
+    input.mouseDown(at);
+    frames(3);
+    input.mouseUp(at);
+    frames(1);
+  }
+};
+
+std::string readAll(const std::filesystem::path& f) {
+  std::ifstream in(f);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(RecordedGame, ReplayedHeadlessReachesTheSameSceneLabelsAndPreferences) {
+  AppFixture played("record");
+  ASSERT_TRUE(played.install());
+  const auto record = played.dataDir / "played.rcs";
+  app::ScenarioRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open(record, error)) << error;
+  ASSERT_TRUE(played.engine->scenes().loadSceneNow("MainMenu3"));
+  recorder.begin("MainMenu3", played.options.seed, played.options.dt);
+  Player p(played, recorder);
+  p.frames(2);
+  p.click("Canvas/Play");
+  p.frames(250);
+  p.click("Canvas/Next");
+  p.click("Canvas/Continue");
+  p.frames(120);
+  ASSERT_EQ(played.engine->scenes().activeName(), "LevelSelection");
+  p.click("Canvas/Scroll/Chapters/Chapter1");
+  p.frames(40);
+  p.click("Canvas/ModeSelection/Missions");
+  p.click("Canvas/LevelSelection/Scroll/Content/Mission1");
+  p.frames(660);
+  ASSERT_EQ(played.engine->scenes().activeName(), "The City 1");
+  p.frames(5);
+  p.click("Canvas/StoryPanel/PlayButton");
+  p.frames(600);  // the mission intro
+  // Drag the joystick up and to the right, then walk with the keys, then pause with Escape.
+  const Vec2 stick = p.centreOf("Canvas/GameControls/playerjoystick");
+  p.input.mouseDown(stick + Vec2(30, 60));
+  p.frames(20);
+  p.input.mouseMove(stick + Vec2(-50, 80));
+  p.frames(20);
+  p.input.mouseUp(stick + Vec2(-50, 80));
+  p.input.key(platform::Key::W, true);
+  p.frames(30);
+  p.input.key(platform::Key::W, false);
+  p.frames(5);
+  p.input.key(platform::Key::Escape, true);
+  p.frames(1);
+  p.input.key(platform::Key::Escape, false);
+  p.frames(10);
+  recorder.finish(*played.engine);
+
+  const std::string text = readAll(record);
+  for (const char* line :
+       {"load-scene MainMenu3\n", "pointer-down Canvas/Play\n", "pointer-up Canvas/Play\n",
+        "press Canvas/Play\n", "stick-hold playerjoystick ", "stick-release playerjoystick\n",
+        "key-down w\n", "key-up escape\n", "expect-scene \"The City 1\"\n",
+        "expect-pref LevelOpen 1\n", "expect-text Canvas/GameControls/TotalCarsText"})
+    EXPECT_NE(text.find(line), std::string::npos) << "the record lacks " << line << "\n" << text;
+
+  // The replay, in a process state of its own.
+  AppFixture replay("replay");
+  ASSERT_TRUE(replay.install());
+  platform::ScenarioRunner runner(*replay.engine, replay.options.dt);
+  app::registerHeldInputCommands(runner, *replay.engine);
+  std::string message;
+  EXPECT_EQ(runner.runFile(record, message), platform::ScriptStatus::Passed) << message << "\n"
+                                                                             << text;
+}
+
+TEST(RecordedGame, ArgumentsWithSpacesOrQuotesAreQuoted) {
+  EXPECT_EQ(app::ScenarioRecorder::argument("Canvas/Play"), "Canvas/Play");
+  EXPECT_EQ(app::ScenarioRecorder::argument("The City 1"), "\"The City 1\"");
+  EXPECT_EQ(app::ScenarioRecorder::argument("say \"hi\""), "\"say \\\"hi\\\"\"");
+  EXPECT_EQ(app::ScenarioRecorder::argument("#1"), "\"#1\"");
+  EXPECT_EQ(app::ScenarioRecorder::argument(""), "\"\"");
+}
+
+}  // namespace
