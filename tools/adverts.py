@@ -88,6 +88,9 @@ PLACEMENTS = {
     "Mission3": selection_screen("Loading"),
     "The City 1": CITY,
     "The City 3": CITY,
+    # The rewards scene: the smart banner is its resting state; its interstitials come from
+    # the mini-games' own pacing.
+    "SpinWheel": [("Canvas", smart_banner())],
 }
 
 
