@@ -10,6 +10,7 @@
 
 #include "app/app_options.h"
 #include "app/app_setup.h"
+#include "platform/prefs/prefs_service.h"
 #include "platform/reflect/type_info.h"
 #include "platform/scene/engine.h"
 
@@ -19,7 +20,8 @@ namespace fuzzhost {
 inline std::filesystem::path sourceDir() { return ROBOCITY_SOURCE_DIR; }
 
 /// A fresh engine over every registered type, with the services of scene validation (no
-/// data directory) and a silent log.
+/// data directory), an in-memory preference store (game components need one) and a silent
+/// log.
 struct Host {
   platform::TypeRegistry types;
   app::AppOptions options;
@@ -36,6 +38,7 @@ struct Host {
     engine->log().setSink({});
     std::string error;
     app::installServices(*engine, options, app::ServiceUse::Validate, error);
+    platform::installPrefs(*engine, platform::Prefs::openInMemory(engine->log()));
   }
 };
 

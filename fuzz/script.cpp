@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "platform/prefs/prefs_service.h"
 #include "platform/reflect/op_args.h"
 #include "platform/scenefile/scene_file.h"
 #include "platform/script/scenario_runner.h"
@@ -33,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   h.reset();
   std::vector<platform::SceneError> errors;
   platform::installSceneFiles(*h.engine, source, errors);
-  platform::installPrefs(*h.engine, platform::Prefs::openInMemory(h.engine->log()));
   platform::ScenarioRunner runner(*h.engine, 1.0 / 30.0);
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<platform::ScriptCommand> commands;
