@@ -51,8 +51,9 @@ def lockable(name, x, y, w, h, caption, bindings, locked=True):
            components=[comp("Image", sprite="panel", color=list(BLUE)),
                        comp("Button", interactable=not locked, onClick=bindings)])
     o["children"] = [
-        ui("Lock", 0, 0, w, h, color=LOCK, children=[label("Label", 0, 0, w, 60, "Locked", 28)]),
-        label("Label", 0, 0, w, h, caption, 34),
+        ui("Lock", 0, 0, w, h, color=LOCK,
+           children=[label("Label", 0, -h / 2 + 50, w, 60, "Locked", 28)]),
+        label("Label", 0, 30, w, 80, caption, 34),
     ]
     return o
 
@@ -311,8 +312,8 @@ def top_bar(title, component, back_op, xs):
     from off screen."""
     def piece(name, x, y, kind, caption, bindings=None, color=BLUE):
         if kind == "label":
-            return label(name, x, y, 260, 90, caption, 36, anchor=(0, 1))
-        return button(name, x, y, 260, 90, caption, bindings, anchor=(0, 1), color=color)
+            return label(name, x, y, 260, 70, caption, 34, anchor=(0, 1))
+        return button(name, x, y, 260, 70, caption, bindings, anchor=(0, 1), color=color)
 
     pieces = [
         piece("Back", xs[0], 200, "button", "Back", [on_screen(component, back_op)], GREY),
