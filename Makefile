@@ -37,8 +37,9 @@ fuzz: deps
 
 bench: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target robocity_bench
+	cmake --build --preset release -j $(JOBS) --target robocity_bench robocity_window_bench
 	./build/release/bench/robocity_bench
+	tests/window/run_windowed.sh ./build/release/bench/robocity_window_bench
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

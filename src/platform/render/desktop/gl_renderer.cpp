@@ -304,7 +304,11 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
   width = std::max(width, 1);
   height = std::max(height, 1);
   glViewport(0, 0, width, height);
-  glDisable(GL_CULL_FACE);
+  // Closed shapes show only their outside. The view mirrors z (see Camera::viewMatrix), so
+  // faces wound counter-clockwise in the scene's axes reach the screen clockwise.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   glDepthMask(GL_TRUE);
 
   // The 3D view of every drawing camera.
@@ -339,6 +343,16 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
         cam->projectionMatrix(static_cast<float>(width) / height) * cam->viewMatrix();
     for (const MeshRenderer* r : meshes) {
       if (!r->enabled() || r->color.a <= 0.0f) continue;
+      // Opaque shapes need no blending, which costs a software rasteriser dearly.
+      if (r->color.a >= 1.0f)
+        glDisable(GL_BLEND);
+      else
+        glEnable(GL_BLEND);
+      // A plane has one side: it shows from both.
+      if (r->shape == PrimitiveShape::Plane)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
       const GpuMesh& g = m.meshFor(*r);
       glm::mat4 model = r->shapeMatrix();
       if (r->shape == PrimitiveShape::Capsule) {
@@ -361,6 +375,8 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
   }
 
   // The UI over the view, then the overlays, then what the front end adds.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glUseProgram(m.uiProgram);
