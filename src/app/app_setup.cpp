@@ -12,6 +12,7 @@
 #include "platform/assets/assets.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
+#include "platform/packages/ads/ads_overlay.h"
 #include "platform/packages/ads/ads_sdk.h"
 #include "platform/packages/analytics/analytics_sdk.h"
 #include "platform/packages/bike/bike.h"
@@ -105,6 +106,8 @@ bool installServices(platform::Engine& engine, const AppOptions& options, Servic
   if (fs::exists(placements, ec)) {
     try {
       platform::ads::installAdsSdk(engine, placements);
+      // The window draws the simulator's adverts as labelled panels.
+      platform::ads::installAdsOverlay(engine);
     } catch (const std::exception& e) {
       // Adverts never stop the game: it runs on without them.
       engine.log().error(std::string("Adverts are off: ") + e.what());

@@ -1,5 +1,6 @@
 #include "platform/packages/ads/ads_sdk.h"
 #include "platform/packages/ads/ads_overlay.h"
+#include "platform/render/ui_draw_list.h"
 
 #include <gtest/gtest.h>
 
@@ -488,6 +489,25 @@ TEST_F(AdsSdkTest, OverlayPanelsShowWhatIsOnScreenWithLabels) {
   run(10.0);
   EXPECT_EQ(receiver().got, (Names{callbacks::kNativeAdLoaded, callbacks::kRewardedVideoAdShown,
                                    callbacks::kRewardedVideoAdClick}));
+}
+
+TEST_F(AdsSdkTest, TheOverlayHookDrawsThePanelsWithTheirLabels) {
+  UiOverlays& overlays = installUiOverlays(*engine_);
+  installAdsOverlay(*engine_);
+  ASSERT_EQ(overlays.count(), 1u);
+  std::vector<UiDrawCommand> out;
+  overlays.drawOverlays(out, Vec2(1280.0f, 720.0f));
+  EXPECT_TRUE(out.empty()) << "nothing on screen, nothing drawn";
+
+  sdk_->initialize(false);
+  sdk_->showBanner(1);
+  run(0.6);
+  overlays.drawOverlays(out, Vec2(1280.0f, 720.0f));
+  std::string text;
+  for (const UiDrawCommand& c : out)
+    for (const TextRun& r : c.text.runs)
+      text += r.text;
+  EXPECT_NE(text.find("Banner advert - placement 1 - topLeft 320x100"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/packages/ads/ads_sdk.h"
+#include "platform/render/ui_draw_list.h"
+#include "platform/scene/engine.h"
 
 namespace platform::ads {
 
@@ -81,6 +83,27 @@ bool clickFullScreenAt(AdsSdk& sdk, Vec2 point, Vec2 screenSize) {
   else
     sdk.clickFullScreen();
   return true;
+}
+
+void installAdsOverlay(Engine& engine) {
+  AdsSdk* sdk = engine.service<AdsSdk>();
+  UiOverlays* overlays = engine.service<UiOverlays>();
+  if (!sdk || !overlays) return;
+  const FrameTime& time = engine.time();
+  overlays->add([sdk, &time](OverlayPainter& p) {
+    const Vec2 screen = p.screenSize();
+    const float pointScale = screen.y / 720.0f;
+    for (const OverlayPanel& panel :
+         overlayPanels(*sdk, screen, time.realtimeSinceStartup, pointScale)) {
+      p.rect(panel.rect, panel.color);
+      p.frame(panel.rect, Vec4(1.0f, 1.0f, 1.0f, 0.9f), 2.0f);
+      const float textSize =
+          panel.kind == OverlayPanelKind::FullScreen
+              ? 40.0f * pointScale
+              : std::clamp(panel.rect.size().y * 0.2f, 11.0f, 20.0f * pointScale);
+      p.text(panel.rect, panel.label, textSize, Vec4(1.0f));
+    }
+  });
 }
 
 }  // namespace platform::ads

@@ -6,6 +6,10 @@
 #include "platform/core/math.h"
 #include "platform/ui/screen_rect.h"
 
+namespace platform {
+class Engine;
+}
+
 namespace platform::ads {
 
 class AdsSdk;
@@ -39,5 +43,11 @@ UiRect fullScreenCloseRect(Vec2 screenSize);
 /// the advert closes (a rewarded video without completing), elsewhere it counts as a click on
 /// the advert. False when no full-screen advert is open: the click is the game's.
 bool clickFullScreenAt(AdsSdk& sdk, Vec2 point, Vec2 screenSize);
+
+/// Draws the overlay panels of `engine`'s SDK over the UI every frame, through the engine's
+/// UI overlays (the window draws them; headless runs build them on request). Banner points
+/// scale with the screen height (one point per pixel at 720 pixels). Nothing without an SDK
+/// or overlays.
+void installAdsOverlay(Engine& engine);
 
 }  // namespace platform::ads
