@@ -238,6 +238,7 @@ TEST(PrivacyCipher, Utf8Check) {
       {"\xc3", false},
       {"\xc0\xaf", false},
       {"\xed\xa0\x80", false},
+      {"\xed\xbf\xbf", false},
       {"\xf4\x90\x80\x80", false},
       {"\x80", false},
       {"abcdefgh\xffijklmn", false},
