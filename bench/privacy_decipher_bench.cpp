@@ -1,6 +1,6 @@
-// The privacy text's deciphering: the block cipher alone (MB/s of CBC decryption)
-// and whole opens (Base64, key derivation, cipher, padding and UTF-8 checks) of a
-// 1 MB and a 27 MB text, and of the shipped file read from the data folder.
+// The privacy text's deciphering: the block cipher alone (MB/s of CBC decryption and
+// encryption), whole opens (Base64, key derivation, cipher, padding and UTF-8 checks) of
+// a 1 MB and a 27 MB text, and a whole load of the shipped file from the data folder.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "consent/PrivacyCipher.h"
 #include "consent/Rijndael256.h"
@@ -72,5 +74,30 @@ void BM_PrivacyDecipher(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_PrivacyDecipher)->Arg(1 << 20)->Arg(27 << 20)->Unit(benchmark::kMillisecond);
+
+// A whole load of the shipped privacy text: the file read from the data folder, then
+// opened with the shipped pass phrase.
+void BM_PrivacyDecipher_Shipped(benchmark::State& state) {
+  const std::string assets = ROBOCITY_ASSETS_DIR;
+  std::ifstream config(assets + "/config/privacy.json");
+  const auto phrase = nlohmann::json::parse(config, nullptr, false).value("passPhrase", "");
+  const std::string path = assets + "/data/robocity/UserContent.txt";
+  std::size_t plainBytes = 0;
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream file;
+    file << in.rdbuf();
+    std::string error;
+    auto text = PrivacyCipher::open(file.str(), phrase, error);
+    if (!text) {
+      state.SkipWithError(("the shipped privacy text does not open: " + error).c_str());
+      break;
+    }
+    plainBytes = text->size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["plain_bytes"] = static_cast<double>(plainBytes);
+}
+BENCHMARK(BM_PrivacyDecipher_Shipped)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

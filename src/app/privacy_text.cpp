@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -97,6 +96,24 @@ bool saltAndIv(const std::optional<std::uint64_t>& seed, std::array<std::uint8_t
   return true;
 }
 
+// The whole of `in`, read in large blocks (a character iterator costs seconds on a
+// file of tens of megabytes).
+std::string readAll(std::istream& in) {
+  std::string all;
+  // A file on stdin tells its size, so the text is read into one buffer.
+  const std::istream::pos_type start = in.tellg();
+  if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(start);
+    if (end > start) all.reserve(static_cast<std::size_t>(end - start));
+  }
+  in.clear();
+  std::string block(std::size_t{1} << 20, '\0');
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    all.append(block.data(), static_cast<std::size_t>(in.gcount()));
+  return all;
+}
+
 }  // namespace
 
 int runPrivacyText(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -112,7 +129,7 @@ int runPrivacyText(const std::vector<std::string>& args, std::istream& in, std::
     err << kName << error << "\n";
     return kExitRefused;
   }
-  std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string input = readAll(in);
   int status = 0;
   if (r.seal) {
     std::array<std::uint8_t, 32> salt{}, iv{};
