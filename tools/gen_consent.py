@@ -60,7 +60,7 @@ def privacy_panel():
     text = "Canvas/PrivacyScroll/PrivacyText"
     return ui("PrivacyScroll", 0, 0, 1800, 1000, active=False, color=[0.05, 0.07, 0.12, 0.97],
               components=[comp("Privacy_PolicyUIText", privacyUI=[ref(text, "Text")])],
-              children=[label("PrivacyText", 0, 0, 1700, 920, "", 24)])
+              children=[label("PrivacyText", 0, 0, 1640, 920, "", 22)])
 
 
 def main():

@@ -157,14 +157,14 @@ def main_menu():
     # buttons reach an inactive holder of the consent screen's controller, whose operations
     # only store the answer.
     choice = lambda op: bind("ConsentChoice", "AdsConsentFirstController", op)
-    privacy_view = ui("PrivacyScroll", 0, 0, 1400, 820, active=False, color=DARK,
+    privacy_view = ui("PrivacyScroll", 0, 0, 1600, 960, active=False, color=DARK,
                       components=[comp("Privacy_PolicyUIText",
                                        privacyUI=[ref("Canvas/PrivacyScroll/PrivacyText", "Text")])],
                       children=[
-                          label("PrivacyText", 0, 60, 1300, 660, "", 24),
-                          button("Withdraw", -250, -340, 440, 90, "Withdraw consent",
+                          label("PrivacyText", 0, 50, 1480, 800, "", 21),
+                          button("Withdraw", -250, -405, 440, 90, "Withdraw consent",
                                  [choice("On_withdraw")], color=GREY),
-                          button("Agree", 250, -340, 440, 90, "I agree",
+                          button("Agree", 250, -405, 440, 90, "I agree",
                                  [choice("On_consentokMainbutton")], color=GREEN),
                       ])
 
@@ -189,7 +189,7 @@ def main_menu():
            children=[label("Label", 0, 0, 200, 60, "Ad", 30)]),
         side,
         privacy_view,
-        button("PrivacyCross", 620, 360, 90, 90, "X", [privacy("OnExitButtonClicked")],
+        button("PrivacyCross", 740, 420, 90, 90, "X", [privacy("OnExitButtonClicked")],
                active=False, color=RED),
         watch,
         rate_panel,
