@@ -100,14 +100,18 @@ def write_scene(name, scene):
 
 
 def cpp_default(header, field):
-    """The default of an integer or float vector field as a C++ header of src/ states it
-    (`std::vector<int> totalEnemy{3, 4, ...};`), so that a generator uses the game's own
-    numbers instead of typing them again. Fails loudly when the field is not found."""
+    """The default of an integer, float or string vector field as a C++ header of src/
+    states it (`std::vector<int> totalEnemy{3, 4, ...};`), so that a generator uses the
+    game's own numbers and texts instead of typing them again. Fails loudly when the field
+    is not found."""
     import re
     with open(os.path.join(ROOT, "src", header)) as f:
         text = f.read()
-    m = re.search(r"std::vector<(int|float)>\s+" + re.escape(field) + r"\s*\{([^}]*)\}", text)
+    m = re.search(r"std::vector<(int|float|std::string)>\s+" + re.escape(field) +
+                  r"\s*\{((?:[^}\"]|\"(?:[^\"\\]|\\.)*\")*)\}", text)
     if not m:
         raise SystemExit(f"scenegen: no vector default of '{field}' in src/{header}")
+    if m.group(1) == "std::string":
+        return [json.loads('"' + s + '"') for s in re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(2))]
     kind = int if m.group(1) == "int" else float
     return [kind(x.strip().rstrip("f")) for x in m.group(2).split(",") if x.strip()]

@@ -40,13 +40,25 @@
 #include "menus/loadingscreen1.h"
 #include "menus/privacypolicy.h"
 #include "menus/spinloader.h"
+#include "mission/AddForceDead.h"
+#include "mission/AddForceForward.h"
+#include "mission/CharterScript.h"
+#include "mission/DistanceCheck.h"
+#include "mission/FanRotate1.h"
 #include "mission/GameDialogs_QN.h"
+#include "mission/Lookat.h"
 #include "mission/MissionFail.h"
 #include "mission/Missions.h"
 #include "mission/PlayerHealth.h"
+#include "mission/PopUp.h"
+#include "mission/Spawner.h"
+#include "mission/StartGame.h"
 #include "mission/Start_game.h"
+#include "mission/TexRepeat.h"
 #include "mission/TextReading.h"
 #include "mission/TimeController.h"
+#include "mission/env_insten.h"
+#include "mission/environment.h"
 #include "mission/startmission_QN.h"
 #include "platform/packages/prizewheel/mini_game.h"
 #include "platform/packages/prizewheel/treasure_hunt.h"
@@ -147,6 +159,18 @@ void registerGameTypes(platform::TypeRegistry& r) {
   r.add<Missions>("Missions");
 
   // world
+  r.add<Spawner>("Spawner");
+  r.add<StartGame>("StartGame");
+  r.add<env_insten>("env_insten");
+  r.add<environment>("environment");
+  r.add<AddForceDead>("AddForceDead");
+  r.add<AddForceForward>("AddForceForward");
+  r.add<DistanceCheck>("DistanceCheck");
+  r.add<FanRotate1>("FanRotate1");
+  r.add<TexRepeat>("TexRepeat");
+  r.add<Lookat>("Lookat");
+  r.add<CharterScript>("CharterScript");
+  r.add<PopUp>("PopUp");
 
   // menus
   r.add<LevelSelection_RX31>("LevelSelection_RX31");

@@ -7,6 +7,7 @@ namespace platform::weapon {
 void registerWeaponTypes(TypeRegistry& registry) {
   registry.add<WeaponLauncher>("WeaponLauncher");
   registry.add<Projectile>("Projectile");
+  registry.add<AutoTrigger>("AutoTrigger");
 }
 
 }  // namespace platform::weapon

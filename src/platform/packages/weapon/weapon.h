@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/packages/weapon/auto_trigger.h"
 #include "platform/packages/weapon/damage.h"
 #include "platform/packages/weapon/launcher.h"
 #include "platform/packages/weapon/projectile.h"
@@ -10,7 +11,7 @@ class TypeRegistry;
 
 namespace platform::weapon {
 
-/// Registers WeaponLauncher and Projectile for scene files.
+/// Registers WeaponLauncher, Projectile and AutoTrigger for scene files.
 void registerWeaponTypes(TypeRegistry& registry);
 
 }  // namespace platform::weapon
