@@ -65,43 +65,60 @@ def crossing(i, j):
 
 # --- The base: ground, buildings, the shore and the sea -------------------------------
 
-def box(name, position, size, extra=()):
+look = city1.look
+
+CONCRETE = (0.62, 0.62, 0.6, 1)
+HANGAR = (0.45, 0.52, 0.45, 1)
+STEEL = (0.3, 0.32, 0.36, 1)
+WOOD = (0.5, 0.36, 0.2, 1)
+SEA = (0.1, 0.35, 0.6, 1)
+
+
+def box(name, position, size, color, extra=()):
     return obj(name, position=position,
-               components=[comp("BoxCollider", size=list(size))] + list(extra))
+               components=[comp("BoxCollider", size=list(size)), look("Box", size, color)]
+               + list(extra))
 
 
 def base():
     half = LAND_HALF
-    parts = [box("Ground", (0, -0.5, 0), (2 * half, 1, 2 * half + 80))]
+    parts = [box("Ground", (0, -0.5, 0), (2 * half, 1, 2 * half + 80), CONCRETE)]
     # Hangars between the roads, each with a fan in its roof vent.
     for n, (i, j) in enumerate([(0, 0), (1, 0), (0, 2), (2, 1), (3, 3), (1, 3), (3, 0)]):
         x, _, z = crossing(i, j)
         cx, cz = x + GRID / 2, z + GRID / 2
         height = 10.0 + (n * 5) % 12
         fan = obj("Fan", position=(0, height / 2 + 0.5, 0),
-                  components=[comp("FanRotate1", speed=6.0 + n, RotateAxis="Y")])
+                  components=[comp("FanRotate1", speed=6.0 + n, RotateAxis="Y"),
+                              look("Box", (7, 0.3, 1), STEEL)])
         parts.append(obj(f"Hangar{n + 1}", position=(cx, height / 2, cz),
                          components=[comp("BoxCollider", size=[20, height, 20]),
+                                     look("Box", (20, height, 20), HANGAR),
                                      comp("environment")],
                          children=[fan]))
     # The control tower with its radar turning about its own forward axis.
     tx, _, tz = crossing(2, 3)
     parts.append(obj("ControlTower", position=(tx + GRID / 2, 15, tz + GRID / 2),
-                     components=[comp("BoxCollider", size=[8, 30, 8]), comp("environment")],
+                     components=[comp("BoxCollider", size=[8, 30, 8]),
+                                 look("Box", (8, 30, 8), (0.85, 0.85, 0.8, 1)),
+                                 comp("environment")],
                      children=[obj("Radar", position=(0, 16, 0),
-                                   components=[comp("FanRotate1", speed=3.0,
-                                                    RotateAxis="Z")])]))
+                                   components=[comp("FanRotate1", speed=3.0, RotateAxis="Z"),
+                                               look("Box", (6, 0.6, 0.6), STEEL)])]))
     # Piers along the shore; wind turbines at their ends turn about x.
     for k in range(3):
         z = -60.0 + 60.0 * k
         parts.append(obj(f"Pier{k + 1}", position=(half + 12, -0.5, z),
-                         components=[comp("BoxCollider", size=[24, 1, 8])],
+                         components=[comp("BoxCollider", size=[24, 1, 8]),
+                                     look("Box", (24, 1, 8), WOOD)],
                          children=[obj("Turbine", position=(10, 6, 0),
-                                       components=[comp("FanRotate1", speed=4.0,
-                                                        RotateAxis="X")])]))
+                                       components=[comp("FanRotate1", speed=4.0, RotateAxis="X"),
+                                                   look("Box", (0.4, 9, 0.8),
+                                                        (0.95, 0.95, 0.95, 1))])]))
     # The sea's surface scrolls; it is below street level and holds nothing up.
     parts.append(obj("SeaSurface", position=(half + 60, -1.5, 0),
-                     components=[comp("TexRepeat", speed=0.05)]))
+                     components=[look("Plane", (120, 1, 600), SEA),
+                                 comp("TexRepeat", speed=0.05)]))
     return obj("Base", children=parts)
 
 
@@ -131,9 +148,13 @@ def fail_volumes():
 
 def scenery_templates():
     cranes = obj("Harbour", components=[comp("environment")], children=[
-        box(f"Crane{k + 1}", (0, 12, -30 + 30 * k), (4, 24, 4)) for k in range(3)])
+        box(f"Crane{k + 1}", (0, 12, -30 + 30 * k), (4, 24, 4), (0.95, 0.55, 0.1, 1))
+        for k in range(3)])
     depot = obj("FuelDepot", components=[comp("environment")], children=[
-        box(f"Tank{k + 1}", (-8 + 8 * k, 4, 0), (6, 8, 6)) for k in range(3)])
+        obj(f"Tank{k + 1}", position=(-8 + 8 * k, 4, 0),
+            components=[comp("BoxCollider", size=[6, 8, 6]),
+                        look("Cylinder", (6, 8, 6), (0.92, 0.92, 0.88, 1))])
+        for k in range(3)])
     return [cranes, depot]
 
 
@@ -160,6 +181,7 @@ def dock_worker():
     path = obj("WorkerPath", children=[obj(f"Point{k + 1}", position=p)
                                        for k, p in enumerate(WORKER_PATH)])
     worker = obj("DockWorker", position=WORKER_PATH[0], components=[
+        look("Capsule", (0.6, 1.8, 0.6), (0.95, 0.8, 0.1, 1), (0, 0.9, 0)),
         comp("CharterScript", speed=2.5, pathsGiven=ref("WorkerPath"),
              frontoffSets=[0, 1.0, 0])])
     return [path, worker]
@@ -195,6 +217,7 @@ def enemy_gun(name, position, hp):
     """A gun emplacement: it turns toward the player's active body and fires only while
     the body is within range of its range check."""
     gun = obj("Gun", position=(0, 3.6, 0), components=[
+        look("Box", (0.6, 0.6, 3), (0.2, 0.2, 0.2, 1), (0, 0, 1)),
         comp("Lookat", player=ref("Player/TransformViewTarget")),
         comp("WeaponLauncher", enabled=False, projectile={"template": "EnemyShell"},
              fireInterval=1.5, magazineSize=0),
@@ -204,11 +227,14 @@ def enemy_gun(name, position, hp):
     return obj(name, tag="Enemy", position=position, components=[
         comp("DamageManager", HP=hp, HitSound=["hit1"], Effect={"template": "Wreck"}),
         comp("BoxCollider", size=[3, 3, 3], center=[0, 1.5, 0]),
+        look("Box", (3, 3, 3), (0.55, 0.1, 0.1, 1), (0, 1.5, 0)),
     ], children=[gun])
 
 
 def spawner(name, position, limit, interval, radius):
+    # The marker's look is for the editor: the spawner hides it in play.
     return obj(name, position=position, components=[
+        look("Box", (1, 1, 1), (0.9, 0.1, 0.9, 1)),
         comp("Spawner", ObjectSpawn={"template": "Drone"}, ObjectCount=limit,
              TimeSpawn=interval, Radiun=radius)])
 
@@ -259,7 +285,8 @@ def levels():
             children.append(spawner(f"Spawner{s + 1}", (x + GRID / 2, 0, z), limit, interval,
                                     radius))
         if index == 13:
-            children.append(box("pasted__polySurface1", GATE_AT, (12, 2, 1)))
+            children.append(box("pasted__polySurface1", GATE_AT, (12, 2, 1),
+                                (0.9, 0.15, 0.1, 1)))
         roots.append(obj(f"Level{index + 1}", active=False, children=children))
     return obj("Levels", children=roots)
 
@@ -284,6 +311,7 @@ def enemy_templates():
     debris = [obj(f"Piece{k + 1}", position=(0.5 * k - 0.5, 0.5, 0), components=[
         comp("Rigidbody", mass=20.0),
         comp("BoxCollider", size=[0.4, 0.4, 0.4]),
+        look("Box", (0.4, 0.4, 0.4), (0.15, 0.12, 0.1, 1)),
         comp("AddForceDead" if k % 2 == 0 else "AddForceForward"),
     ]) for k in range(3)]
     wreck = obj("Wreck", components=[comp("AudioSource", clip="blast", playOnAwake=True)],
@@ -292,8 +320,10 @@ def enemy_templates():
         comp("DamageManager", HP=120, HitSound=["hit1"], Effect={"template": "Wreck"}),
         comp("Rigidbody", mass=50.0),
         comp("BoxCollider", size=[0.3, 0.2, 0.3]),
+        look("Sphere", (0.3, 0.2, 0.3), (0.1, 0.1, 0.12, 1)),
     ])
     shell = obj("EnemyShell", components=[
+        look("Sphere", (0.3, 0.3, 0.3), (1.0, 0.5, 0.1, 1)),
         comp("Projectile", speed=30.0, damage=15, lifetime=3.0, ignoreTag="Enemy",
              impactEffect={"template": "Impact"}, impactEffectLifetime=1.0)])
     return [wreck, drone, shell]
@@ -325,7 +355,8 @@ def pop_up_panel():
 def scene():
     s = city1.scene()
     objects = s["objects"]
-    keep = {"Controls", "Main Camera", "TypingSound", "Canvas", "DialogCanvas", "Player"}
+    keep = {"Controls", "Sun", "Main Camera", "TypingSound", "Canvas", "DialogCanvas",
+            "Player"}
     objects[:] = [o for o in objects if o["name"] in keep]
     objects[0:0] = [base(), fail_volumes(), scenery(),
                     obj("Routes", children=[route(n, c) for n, c in ROUTES])] \

@@ -1,6 +1,7 @@
 #include "mission/Spawner.h"
 
 #include "platform/core/time.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/engine.h"
 #include "state/Tags.h"
 
@@ -8,8 +9,7 @@ namespace game {
 
 void Spawner::onFirstRun() {
   // The marker is invisible in play.
-  if (platform::Component* renderer = sceneObject().getComponentByName("MeshRenderer"))
-    renderer->setEnabled(false);
+  if (auto* renderer = getComponent<platform::MeshRenderer>()) renderer->setEnabled(false);
 }
 
 int Spawner::scatter() {

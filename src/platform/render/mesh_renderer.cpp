@@ -23,7 +23,8 @@ void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
   t.field("shape", &MeshRenderer::shape, {"Box", "Sphere", "Capsule", "Cylinder", "Plane"})
       .field("size", &MeshRenderer::size)
       .field("center", &MeshRenderer::center)
-      .field("sprite", &MeshRenderer::sprite);
+      .field("sprite", &MeshRenderer::sprite)
+      .field("textureOffset", &MeshRenderer::textureOffset);
   addColorField(t, "color", &MeshRenderer::color);
 }
 

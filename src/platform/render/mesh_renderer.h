@@ -32,12 +32,15 @@ class MeshRenderer : public Component {
   Vec4 color{1.0f};
   /// Optional texture wrapped over every face (absent: plain colour).
   Ref<Sprite> sprite;
+  /// Offset added to the texture coordinates (u, v; the third value is unused), so
+  /// a texture can scroll; the texture repeats beyond 0..1.
+  Vec3 textureOffset{0.0f};
 
   /// Local-to-world matrix of the shape: the object's transform, then center and size.
   glm::mat4 shapeMatrix() const;
 
-  /// Registers shape ("Box", "Sphere", "Capsule", "Cylinder", "Plane"), size, center, color
-  /// and sprite.
+  /// Registers shape ("Box", "Sphere", "Capsule", "Cylinder", "Plane"), size, center, color,
+  /// sprite and textureOffset.
   static void describe(TypeInfo<MeshRenderer>& t);
 };
 

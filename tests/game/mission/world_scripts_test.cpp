@@ -15,6 +15,7 @@
 #include "mission/env_insten.h"
 #include "platform/packages/weapon/launcher.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
 
 using platform::SceneObject;
@@ -22,22 +23,16 @@ using platform::Vec3;
 
 namespace {
 
-// Stands in for the mesh renderer of the drawing module, which a spawner hides.
-struct StandInRenderer : platform::Component {
-  static void describe(platform::TypeInfo<StandInRenderer>&) {}
-};
-
 struct SpawnerFixture : WorldFixture {
   SceneObject* spawnerObject = nullptr;
   game::Spawner* spawner = nullptr;
 
   SpawnerFixture(float limit, int radius) {
-    types.add<StandInRenderer>("MeshRenderer");
     SceneObject& enemy = makeTemplate("Drone");
     enemy.tag = "Enemy";
     spawnerObject = &engine->createObject("Spawner");
     spawnerObject->transform().setPosition({10, 0, -4});
-    spawnerObject->addComponent<StandInRenderer>();
+    spawnerObject->addComponent<platform::MeshRenderer>();
     spawner = &spawnerObject->addComponent<game::Spawner>();
     spawner->ObjectSpawn.object = &enemy;
     spawner->ObjectCount = limit;
@@ -63,7 +58,7 @@ TEST(Spawner, SpawnsEveryIntervalOfAppTimeUpToTheLimitOfActiveEnemies) {
   SpawnerFixture f(3, 4);
   f.addEnemies(1);
   f.frames(1);
-  EXPECT_FALSE(f.spawnerObject->getComponent<StandInRenderer>()->enabled());
+  EXPECT_FALSE(f.spawnerObject->getComponent<platform::MeshRenderer>()->enabled());
   // The first copy waits for one interval of game time since the start.
   f.frames(55, 1.0 / 60);
   EXPECT_TRUE(f.drones().empty());
@@ -257,16 +252,25 @@ TEST(FanRotate1, TurnsBySpeedDegreesAFrameAboutTheAxisOfItsCode) {
   }
 }
 
-TEST(TexRepeat, TheOffsetRunsAlongUWithGameTime) {
+TEST(TexRepeat, TheRenderersOffsetRunsAlongUWithGameTime) {
   WorldFixture f;
-  auto& water = f.engine->createObject("Water").addComponent<game::TexRepeat>();
+  SceneObject& sea = f.engine->createObject("Sea");
+  auto& renderer = sea.addComponent<platform::MeshRenderer>();
+  auto& water = sea.addComponent<game::TexRepeat>();
   water.speed = 0.25f;
   f.frames(60);
-  EXPECT_NEAR(water.mainTextureOffset.x, 0.25f, 1e-4);
-  EXPECT_EQ(water.mainTextureOffset.y, 0.0f);
+  EXPECT_EQ(water.mat.get(), &renderer);
+  EXPECT_NEAR(renderer.textureOffset.x, 0.25f, 1e-4);
+  EXPECT_EQ(renderer.textureOffset.y, 0.0f);
   f.engine->time().timeScale = 0.0f;
   f.frames(60);
-  EXPECT_NEAR(water.mainTextureOffset.x, 0.25f, 1e-4) << "a pause holds the scroll";
+  EXPECT_NEAR(renderer.textureOffset.x, 0.25f, 1e-4) << "a pause holds the scroll";
+
+  // Without a renderer it has nothing to scroll.
+  auto& bare = f.engine->createObject("Bare").addComponent<game::TexRepeat>();
+  bare.speed = 1.0f;
+  f.frames(2);
+  EXPECT_EQ(bare.mat.get(), nullptr);
 }
 
 TEST(Lookat, FacesThePlayerAndWithoutOneStaysAsItIs) {

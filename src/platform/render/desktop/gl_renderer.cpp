@@ -28,11 +28,12 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat3 uNormalMatrix;
+uniform vec2 uUvOffset;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
   vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
+  vUv = aUv + uUvOffset;
   gl_Position = uMvp * vec4(aPos, 1.0);
 })";
 
@@ -156,6 +157,7 @@ struct UiVertex {
 struct GlRenderer::Impl {
   Engine& engine;
   GLuint meshProgram = 0, uiProgram = 0;
+  GLint uUvOffset = -1;
   GLint uMvp = -1, uNormal = -1, uColor = -1, uToLight = -1, uLightColor = -1, uAmbient = -1;
   GLint uMeshTex = -1, uScreen = -1, uUiTex = -1;
   GpuMesh shapes[5];
@@ -249,6 +251,7 @@ GlRenderer::GlRenderer(Engine& engine, std::filesystem::path fontFile)
   m.uiProgram = link(kUiVs, kUiFs);
   m.uMvp = glGetUniformLocation(m.meshProgram, "uMvp");
   m.uNormal = glGetUniformLocation(m.meshProgram, "uNormalMatrix");
+  m.uUvOffset = glGetUniformLocation(m.meshProgram, "uUvOffset");
   m.uColor = glGetUniformLocation(m.meshProgram, "uColor");
   m.uToLight = glGetUniformLocation(m.meshProgram, "uToLight");
   m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
@@ -365,6 +368,7 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
       glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
       glUniformMatrix3fv(m.uNormal, 1, GL_FALSE, glm::value_ptr(normal));
       glUniform4fv(m.uColor, 1, glm::value_ptr(r->color));
+      glUniform2f(m.uUvOffset, r->textureOffset.x, r->textureOffset.y);
       const Sprite* s = r->sprite.get();
       glBindTexture(GL_TEXTURE_2D, m.textureFor(s && s->hasTexture() ? s->texture() : nullptr));
       glBindVertexArray(g.vao);
