@@ -87,6 +87,8 @@ TEST(TwoWheelGame, ASecondWheelThatDidNotReportThisRoundNeverMatches) {
   auto& coll = f.spinner(f.first).coll;
   coll.resize(f.first.sectors.size());
   game::SectorGate::switchOff(f.second.colliders());
+  // ... and a report that came in after the last comparison is from the round before.
+  f.wallet.string2 = "Coins";
   f.round();
   EXPECT_EQ(f.stored(keys::Coins), afterFirst - 50);
   EXPECT_EQ(f.wallet.string2, "");
@@ -102,4 +104,27 @@ TEST(TwoWheelGame, InterstitialAfterTheSecondComparisonOnly) {
     f.run(3.1);
   }
   EXPECT_EQ(shown, std::vector<int>{2});
+}
+
+TEST(TwoWheelGame, AComparisonWithoutResultsPaysNothing) {
+  TwoWheels f("Jewels", "Jewels");
+  f.begin();
+  f.wallet.compare();  // bindable: a scene may call it before either wheel has stopped
+  f.run(0.6);
+  EXPECT_EQ(f.stored(keys::Coins), 10000);
+  EXPECT_EQ(f.stored(keys::Diamonds), 0);
+  EXPECT_EQ(f.stored(keys::Gems), 0);
+  EXPECT_EQ(f.spins(), 1);
+}
+
+TEST(TwoWheelGame, NoStartWhileTheComparisonIsDue) {
+  TwoWheels f("Jewels", "Jewels");
+  f.begin();
+  f.spinner(f.first).StartSpinning();
+  f.run(2.6);  // both results are in, the comparison is a second away
+  f.spinner(f.first).StartSpinning();
+  f.run(1.0);
+  EXPECT_EQ(f.stored(keys::Gems), 10);
+  EXPECT_EQ(f.stored(keys::Coins), 10000 - 50);
+  EXPECT_EQ(f.spins(), 1);
 }
