@@ -83,7 +83,8 @@ def wheel(root, name, x, tags, kind="PrizeWheel", coll=None, extra=None):
 
 def game_root(index, title, children, spin=None):
     name = f"Game{index}"
-    ui_children = [label("Title", 0, -80, 900, 90, title, 56, anchor=(0.5, 1))]
+    # Below the counters: the game's canvas draws above the main one.
+    ui_children = [label("Title", 0, -170, 900, 90, title, 56, anchor=(0.5, 1))]
     if spin:
         ui_children.append(button("SpinButton", 0, 140, 360, 120, "Spin", [spin],
                                   anchor=(0.5, 0)))
@@ -208,8 +209,14 @@ def main_canvas():
         ui("Classic", -260, 0, 420, 560, anchor=(1, 0.5), color=[0.12, 0.15, 0.3, 0.9], children=[
             label("Title", 0, 240, 400, 60, "Classic wheel", 34),
             ui("Circle", 0, 40, 300, 300, color=[0.9, 0.7, 0.2, 1]),
-            button("TurnButton", 0, -200, 300, 100, "Turn " + str(TURN_COST),
-                   [bind(MANAGERS, "FortuneWheelManager", "TurnWheel")]),
+            # The wheel draws its button's image white (half opacity while it cannot turn),
+            # so the caption is dark.
+            ui("TurnButton", 0, -200, 300, 100, components=[
+                comp("Image", sprite="panel", color=[1, 1, 1, 1]),
+                comp("Button", onClick=[bind(MANAGERS, "FortuneWheelManager", "TurnWheel")])],
+               children=[ui("Label", 0, 0, 300, 100, components=[
+                   comp("Text", text="Turn " + str(TURN_COST), fontSize=30,
+                        color=[0.1, 0.1, 0.2, 1])])]),
         ]),
     ])
 
