@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_types.h"
 #include "platform/audio/audio.h"
@@ -58,6 +61,22 @@ struct GameFixture {
     for (const auto& e : analytics->events())
       out.push_back(e.name);
     return out;
+  }
+  // A short synthesised sound asset named `name` (the existing one when already loaded).
+  platform::AudioClip& clip(const std::string& name) {
+    std::string error;
+    auto* a = engine->loadAsset(
+        platform::AssetKind::Sound, name,
+        nlohmann::json::parse(R"({"wave": "square", "freq": 880, "length": 0.05})"), error);
+    if (!a) throw std::runtime_error(error);
+    return *static_cast<platform::AudioClip*>(a);
+  }
+  // Log lines that contain `text`.
+  int logCount(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : engine->log().lines())
+      if (line.text.find(text) != std::string::npos) ++n;
+    return n;
   }
   std::vector<std::string> logTexts() const {
     std::vector<std::string> out;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "combat/DamageManager.h"
 #include "combat/RocketColisionChecker.h"
@@ -87,21 +84,6 @@ struct CombatFixture : GameFixture {
     return engine->createObject(name, templates);
   }
 
-  platform::AudioClip& clip(const std::string& name) {
-    std::string error;
-    auto* a = engine->loadAsset(
-        platform::AssetKind::Sound, name,
-        nlohmann::json::parse(R"({"wave": "sine", "freq": 440, "length": 0.1})"), error);
-    if (!a) throw std::runtime_error(error);
-    return *static_cast<platform::AudioClip*>(a);
-  }
-  // Log lines containing `text`.
-  int count(const std::string& text) const {
-    int n = 0;
-    for (const auto& line : logTexts())
-      if (line.find(text) != std::string::npos) ++n;
-    return n;
-  }
   int successEvents() const {
     int n = 0;
     for (const auto& e : eventNames())

@@ -58,7 +58,7 @@ TEST(HitCounter, TargetReachedOpensSuccessFourSecondsLaterOnceEvenWithAFourthCou
   EXPECT_EQ(f.successEvents(), 1);
   // The second call, for the fourth count, reaches the dialog and changes nothing.
   f.engine->runFor(2.5, 0.1);
-  EXPECT_EQ(f.count("misionsucess"), 2);
+  EXPECT_EQ(f.logCount("misionsucess"), 2);
   EXPECT_EQ(f.successEvents(), 1);
 }
 
@@ -137,8 +137,8 @@ TEST(RocketFire, ABodyWithoutARocketnozzleLogsAndFiresNothing) {
     f.rig->current_obj = body;
     f.rig->onfire();
   }
-  EXPECT_EQ(f.count("has no Rocketbombing on its rocketnozzle; nothing fired"), 1);
-  EXPECT_EQ(f.count("body 'bike' has no rocketnozzle; nothing fired"), 1);
+  EXPECT_EQ(f.logCount("has no Rocketbombing on its rocketnozzle; nothing fired"), 1);
+  EXPECT_EQ(f.logCount("body 'bike' has no rocketnozzle; nothing fired"), 1);
   EXPECT_TRUE(f.rockets().empty());
   f.engine->runFor(6.5, 0.1);
   EXPECT_EQ(f.rig->carshitcount, 0);

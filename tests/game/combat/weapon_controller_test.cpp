@@ -89,8 +89,8 @@ TEST(WeaponController, SwitchNeverReadsPastShortModelAndIconLists) {
   EXPECT_EQ(f.weapons.CurrentWeapon, 3);
   // Models 0 and 1 are hidden; the others are no longer the list's to touch.
   EXPECT_EQ(f.shownModels(), (std::vector<bool>{false, false, true, true}));
-  EXPECT_EQ(f.count("roboweaponlist has no model for weapon 3"), 1);
-  EXPECT_EQ(f.count("images has no icon for weapon 3"), 1);
+  EXPECT_EQ(f.logCount("roboweaponlist has no model for weapon 3"), 1);
+  EXPECT_EQ(f.logCount("images has no icon for weapon 3"), 1);
 }
 
 TEST(WeaponController, LaunchWeaponSelectsAndFiresOnlyAValidIndex) {
@@ -112,7 +112,7 @@ TEST(WeaponController, LaunchWeaponSelectsAndFiresOnlyAValidIndex) {
     if (c.fired)
       EXPECT_EQ(f.launchers[static_cast<std::size_t>(c.index)]->shotsFired(), 1);
     else
-      EXPECT_EQ(f.count("LaunchWeapon: no weapon"), 1) << c.index;
+      EXPECT_EQ(f.logCount("LaunchWeapon: no weapon"), 1) << c.index;
   }
 }
 
@@ -125,7 +125,7 @@ TEST(WeaponController, LaunchSelectedFiresTheCurrentWeaponAtItsOwnRate) {
   EXPECT_EQ(f.launchers[3]->shotsFired(), 1);
   f.weapons.WeaponLists[3] = {};
   f.weapons.LaunchWeapon();
-  EXPECT_EQ(f.count("LaunchWeapon: weapon 3 is unset"), 1);
+  EXPECT_EQ(f.logCount("LaunchWeapon: weapon 3 is unset"), 1);
 }
 
 TEST(WeaponController, HeldFireFollowsTheNozzleAndFiresAtTheLauncherRateUntilReleased) {
@@ -163,7 +163,7 @@ TEST(WeaponController, HeldFireWithABadWeaponOrNoNozzleReportsOncePerHoldAndFire
   f.weapons.CurrentWeapon = 7;
   f.weapons.onfireweapon(true);
   f.engine->runFor(0.5, 0.05);
-  EXPECT_EQ(f.count("WeaponController: no weapon 7 (4 in WeaponLists); nothing fired"), 1);
+  EXPECT_EQ(f.logCount("WeaponController: no weapon 7 (4 in WeaponLists); nothing fired"), 1);
   f.weapons.onfireweapon(false);
 
   f.weapons.CurrentWeapon = 0;
@@ -171,7 +171,7 @@ TEST(WeaponController, HeldFireWithABadWeaponOrNoNozzleReportsOncePerHoldAndFire
   f.rig->current_obj = &bike;
   f.weapons.onfireweapon(true);
   f.engine->runFor(0.5, 0.05);
-  EXPECT_EQ(f.count("body 'bike' has no rocketnozzle; nothing fired"), 1);
+  EXPECT_EQ(f.logCount("body 'bike' has no rocketnozzle; nothing fired"), 1);
   EXPECT_EQ(f.shots(), 0);
 }
 

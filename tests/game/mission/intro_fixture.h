@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "game/game_fixture.h"
 #include "mission/TimeController.h"
 #include "player/SmoothFollow.h"
@@ -39,19 +37,5 @@ struct IntroFixture : GameFixture {
     clock->setEnabled(false);
     playercam = &engine->createObject("PlayerCam");
     follow->playercam = playercam;
-  }
-  platform::AudioClip& clip(const std::string& name) {
-    std::string error;
-    auto* a = engine->loadAsset(
-        platform::AssetKind::Sound, name,
-        nlohmann::json::parse(R"({"wave": "square", "freq": 880, "length": 0.05})"), error);
-    if (!a) throw std::runtime_error(error);
-    return *static_cast<platform::AudioClip*>(a);
-  }
-  int count(const std::string& text) const {
-    int n = 0;
-    for (const auto& line : logTexts())
-      if (line.find(text) != std::string::npos) ++n;
-    return n;
   }
 };

@@ -88,8 +88,8 @@ TEST(TextReading, AMissionWithoutObjectiveLeavesTheLabelEmptyAndSilent) {
     f.engine->runFor(3.0, kDt);
     EXPECT_EQ(f.label.text, "") << level;
     EXPECT_EQ(f.audio->playCount("typing"), 0u) << level;
-    EXPECT_EQ(f.count("TextReading: text has no entry for mission index " + std::to_string(level)),
-              1);
+    EXPECT_EQ(
+        f.logCount("TextReading: text has no entry for mission index " + std::to_string(level)), 1);
   }
 }
 
