@@ -50,13 +50,16 @@ double percentile(std::vector<double>& v, double p) {
   return v[k];
 }
 
-/// One committed integer write to a fresh store.
+/// One committed integer write to a fresh store: of an ordinary key (range(0) 0), or of a key
+/// the store checkpoints after (1), as the currency balances are.
 void BM_PrefWrite(benchmark::State& state) {
   ScratchDataDir scratch;
   platform::Log log;
   log.setSink({});
   auto prefs = platform::Prefs::open(scratch.dir / "prefs.sqlite3", log);
-  const std::string key = "Tank1";
+  const bool checkpointing = state.range(0) != 0;
+  const std::string key = checkpointing ? "Coins" : "Tank1";
+  if (checkpointing) prefs->setCheckpointKeys({key});
   std::vector<double> micros;
   micros.reserve(100000);
   int value = 0;
@@ -104,7 +107,7 @@ void BM_SceneLoad(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PrefWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefWrite)->ArgName("checkpointing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/game_types.h"
+#include "state/PrefKeys.h"
 #ifdef ROBOCITY_TEST_TYPES
 #include "test_types.h"  // tests/e2e: only the end-to-end host has them
 #endif
@@ -94,8 +95,11 @@ bool installServices(platform::Engine& engine, const AppOptions& options, Servic
     return false;
   }
   try {
-    platform::installPrefs(engine,
-                           platform::Prefs::open(options.dataDir / "prefs.sqlite3", engine.log()));
+    platform::Prefs& prefs = platform::installPrefs(
+        engine, platform::Prefs::open(options.dataDir / "prefs.sqlite3", engine.log()));
+    // A balance the player has seen change must survive a power cut, not only a crash.
+    prefs.setCheckpointKeys({std::string(game::keys::Coins), std::string(game::keys::Diamonds),
+                             std::string(game::keys::Gems), std::string(game::keys::Cash)});
   } catch (const std::exception& e) {
     error = e.what();
     return false;

@@ -62,6 +62,7 @@ int runScript(AppOptions o) {
   app::registerCommandExtensions(runner, engine);
   std::string message;
   const platform::ScriptStatus status = runner.runFile(o.script, message);
+  engine.applicationQuitting();
   std::fflush(stdout);
   if (!message.empty()) std::cerr << message << "\n";
   return static_cast<int>(status);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -239,9 +240,9 @@ std::string Prefs::openFile() {
       throw PrefsError(text);
     }
   }
-  // FULL syncs the WAL on every commit: a write that returned survives a power cut, not only
-  // a killed process. Writes are rare (a balance or an unlock at a time), so the cost is moot.
-  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+  // NORMAL: a commit appends to the WAL without a sync, so a write survives a killed process
+  // and costs no disk wait; the checkpoints at safe points sync (see the class comment).
+  if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     fail("cannot set synchronous mode for");
 
   std::string layout = createTableAndStatements();
@@ -350,6 +351,7 @@ void Prefs::write(std::string_view key, std::string_view kind, Bind&& bindValue)
     fail("cannot write key " + quoted(key) + " in");
   }
   if (sqlite3_step(stmt) != SQLITE_DONE) fail("cannot write key " + quoted(key) + " in");
+  if (isCheckpointKey(key)) checkpoint();
 }
 
 int Prefs::getInt(std::string_view key, int def) const {
@@ -422,6 +424,27 @@ void Prefs::deleteKey(std::string_view key) {
     fail("cannot delete key " + quoted(key) + " in");
   }
   if (sqlite3_step(stmt) != SQLITE_DONE) fail("cannot delete key " + quoted(key) + " in");
+  if (isCheckpointKey(key)) checkpoint();
+}
+
+void Prefs::setCheckpointKeys(std::vector<std::string> keys) {
+  checkpointKeys_ = std::move(keys);
+}
+
+bool Prefs::isCheckpointKey(std::string_view key) const {
+  return std::find(checkpointKeys_.begin(), checkpointKeys_.end(), key) != checkpointKeys_.end();
+}
+
+bool Prefs::checkpoint() {
+  if (file_ == ":memory:") return true;
+  int logFrames = 0;
+  int copied = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                           &logFrames, &copied);
+  if (rc == SQLITE_OK) return true;
+  log_.error("Prefs: cannot checkpoint " + file_.string() + ": " + sqlite3_errmsg(db_.get()) +
+             " (the writes stay in its write-ahead log)");
+  return false;
 }
 
 std::vector<std::string> Prefs::keys() const {

@@ -23,9 +23,18 @@ class PrefsError : public std::runtime_error {
 
 /// The persistent key-value store of integers, floats and strings.
 ///
-/// Every value lives in one SQLite table in WAL mode; each set or delete is its own transaction,
-/// committed (and synced) before the call returns, so a process killed at any point keeps every
-/// write that returned. Nothing is cached: a read always sees the latest write.
+/// Every value lives in one SQLite table in WAL mode with synchronous=NORMAL; each set or delete
+/// is its own transaction, committed before the call returns. Durability, in two steps:
+/// - A write that returned survives a crash or kill of the process at any point (SQLite's
+///   guarantee for a committed WAL transaction). A commit does not wait for the disk, so a
+///   write costs no sync and never stalls a frame.
+/// - A power cut or a crash of the system may lose the writes since the last checkpoint. A full
+///   checkpoint (checkpoint(): the WAL synced, copied into the database file, that synced and
+///   the WAL emptied) makes every earlier write survive those too. It runs at safe points: a
+///   scene load and the application pausing or quitting (PrefsService), after every write of
+///   a key registered with setCheckpointKeys (the game registers its currency balances), and
+///   when SQLite's automatic checkpoint finds the WAL grown to 1000 pages.
+/// Nothing is cached: a read always sees the latest write.
 ///
 /// A value written with one type and read with another reads as the default passed, as does an
 /// absent key. A failed read or write (a refusal by SQLite, not an absent key) is logged at error
@@ -61,6 +70,16 @@ class Prefs {
   void setFloat(std::string_view key, float value);
   /// Stores a string (any bytes, embedded zeros included) under `key`, replacing any value.
   void setString(std::string_view key, std::string_view value);
+
+  /// Keys whose every write (set or delete) ends in a full checkpoint, so that value survives a
+  /// power cut as soon as the call returns. Replaces the keys registered before.
+  void setCheckpointKeys(std::vector<std::string> keys);
+  /// True when writes of `key` end in a full checkpoint.
+  bool isCheckpointKey(std::string_view key) const;
+  /// Full checkpoint: every committed write into the database file, synced, the WAL emptied.
+  /// Returns false when SQLite could not finish it (logged as an error; the writes stay
+  /// committed in the WAL and a later checkpoint takes them). Does nothing in memory.
+  bool checkpoint();
 
   /// True when `key` holds a value of any type.
   bool hasKey(std::string_view key) const;
@@ -114,6 +133,7 @@ class Prefs {
   StmtHandle select_;
   StmtHandle upsert_;
   StmtHandle delete_;
+  std::vector<std::string> checkpointKeys_;
 };
 
 }  // namespace platform

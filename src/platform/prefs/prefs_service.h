@@ -11,11 +11,20 @@ namespace platform {
 /// The preference store as an engine service, so components reach the one store of the
 /// process through their engine: `prefsOf(engine())`. The engine owns it; it closes when the
 /// engine goes, before the engine's log (which the store writes to).
+///
+/// The service gives the store its safe points: a full checkpoint at every scene load (as the
+/// old scene goes) and when the application pauses or quits.
 class PrefsService : public Service {
  public:
   explicit PrefsService(std::unique_ptr<Prefs> prefs) : prefs_(std::move(prefs)) {}
   /// The store.
   Prefs& prefs() const { return *prefs_; }
+
+  void sceneUnloading() override { prefs_->checkpoint(); }
+  void applicationPaused(bool paused) override {
+    if (paused) prefs_->checkpoint();
+  }
+  void applicationQuitting() override { prefs_->checkpoint(); }
 
  private:
   std::unique_ptr<Prefs> prefs_;

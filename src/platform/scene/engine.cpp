@@ -406,6 +406,16 @@ void Engine::destroyComponentNow(Component& c) {
   if (it != comps.end()) comps.erase(it);
 }
 
+void Engine::applicationPaused(bool paused) {
+  for (auto& [type, s] : services_)
+    s->applicationPaused(paused);
+}
+
+void Engine::applicationQuitting() {
+  for (auto& [type, s] : services_)
+    s->applicationQuitting();
+}
+
 void Engine::unloadScene() {
   for (auto& [type, s] : services_)
     s->sceneUnloading();

@@ -51,6 +51,11 @@ class Engine {
   void step(double unscaledDt);
   /// Runs frames of `unscaledDt` until `seconds` of unscaled time have passed.
   void runFor(double seconds, double unscaledDt);
+  /// Tells the services that the application was paused (true) or resumed (false), between
+  /// frames: the front end calls it as the window loses or regains the foreground.
+  void applicationPaused(bool paused);
+  /// Tells the services that the application quits, after its last frame.
+  void applicationQuitting();
 
   // --- Objects -------------------------------------------------------------
   /// Creates an active object in the scene (under `parent`, or as a root).

@@ -18,6 +18,10 @@ class Service {
   virtual void betweenFrames() {}
   /// Called just before the objects of a scene are destroyed by a scene load.
   virtual void sceneUnloading() {}
+  /// The application was paused (sent to the background: true) or resumed (false).
+  virtual void applicationPaused(bool /*paused*/) {}
+  /// The application is about to quit, after its last frame.
+  virtual void applicationQuitting() {}
 };
 
 }  // namespace platform

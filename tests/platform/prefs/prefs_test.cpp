@@ -1,4 +1,6 @@
 #include "platform/prefs/prefs.h"
+#include "platform/prefs/prefs_service.h"
+#include "platform/scene/engine.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -370,6 +372,124 @@ TEST_F(PrefsTest, WritesThatReturnedSurviveAKilledProcess) {
   EXPECT_TRUE(lost.empty()) << lost.size() << " of " << reported.size()
                             << " returned writes were lost, the first is key"
                             << (lost.empty() ? 0 : lost.front());
+  EXPECT_TRUE(errors().empty());
+}
+
+// A write that returned but has not reached a safe point lives in the write-ahead log only;
+// a process killed then keeps it.
+TEST_F(PrefsTest, AWriteBeforeTheNextSafePointSurvivesAKilledProcess) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    try {
+      Log quiet;
+      quiet.setSink({});
+      auto prefs = Prefs::open(file_, quiet);
+      prefs->setCheckpointKeys({"Coins"});
+      prefs->setInt("Coins", 100);  // checkpointed
+      prefs->setInt("Tank1", 7);    // in the log only
+      prefs->setString("GameId", "abc");
+      const char done = 1;
+      if (write(pipeFds[1], &done, 1) != 1) _exit(2);
+      for (;;)
+        pause();  // killed here, before any safe point
+    } catch (...) {
+      _exit(3);
+    }
+  }
+  close(pipeFds[1]);
+  char done = 0;
+  ASSERT_EQ(read(pipeFds[0], &done, 1), 1);
+  close(pipeFds[0]);
+  std::error_code ec;
+  const auto walSize = fs::file_size(file_.string() + "-wal", ec);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  EXPECT_GT(walSize, 0u) << "the writes after the checkpoint should be in the log only";
+
+  auto prefs = Prefs::open(file_, log_);
+  EXPECT_EQ(prefs->getInt("Coins"), 100);
+  EXPECT_EQ(prefs->getInt("Tank1"), 7);
+  EXPECT_EQ(prefs->getString("GameId"), "abc");
+  EXPECT_TRUE(errors().empty());
+}
+
+// What the database file alone holds (as after a power cut that lost the write-ahead log):
+// a copy of the main file without its log.
+int mainFileValue(const fs::path& file, const fs::path& scratch, const std::string& key) {
+  fs::copy_file(file, scratch, fs::copy_options::overwrite_existing);
+  Log quiet;
+  quiet.setSink({});
+  int value = -1;
+  {
+    auto copy = Prefs::open(scratch, quiet);
+    value = copy->getInt(key, -1);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"})
+    fs::remove(scratch.string() + suffix);
+  return value;
+}
+
+TEST_F(PrefsTest, SafePointsAndCheckpointKeysPutEveryWriteIntoTheDatabaseFile) {
+  auto owned = Prefs::open(file_, log_);
+  Prefs& prefs = *owned;
+  prefs.setCheckpointKeys({"Coins", "Gems"});
+  EXPECT_TRUE(prefs.isCheckpointKey("Gems"));
+  EXPECT_FALSE(prefs.isCheckpointKey("Tank1"));
+  EXPECT_FALSE(prefs.isCheckpointKey("coins"));
+
+  struct Scene : SceneSource {
+    bool build(Engine&, const std::string&, BuiltScene&, std::string&) override { return true; }
+  } scenes;
+  TypeRegistry types;
+  Engine engine(types);
+  engine.log().setSink({});
+  engine.scenes().setBuildList({"Empty"});
+  engine.scenes().setSource(&scenes);
+  engine.addService<PrefsService>(std::move(owned));
+  const fs::path copy = dir_ / "copy.sqlite3";
+
+  int value = 0;
+  struct Row {
+    const char* what;
+    std::string key;
+    std::function<void()> after;  // the safe point, if any
+    bool inFile;
+  };
+  const std::vector<Row> rows = {
+      {"an ordinary write", "Tank1", {}, false},
+      {"a checkpoint key", "Coins", {}, true},
+      {"another checkpoint key", "Gems", {}, true},
+      {"a scene load", "Tank1", [&] { engine.scenes().loadSceneNow("Empty"); }, true},
+      {"the application pausing", "Tank2", [&] { engine.applicationPaused(true); }, true},
+      {"the application resuming", "Tank2", [&] { engine.applicationPaused(false); }, false},
+      {"the application quitting", "Tank3", [&] { engine.applicationQuitting(); }, true},
+      {"an explicit checkpoint", "LevelOpen", [&] { EXPECT_TRUE(prefs.checkpoint()); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    prefs.setInt(row.key, ++value);
+    if (row.after) row.after();
+    EXPECT_EQ(mainFileValue(file_, copy, row.key) == value, row.inFile);
+    EXPECT_EQ(prefs.getInt(row.key), value);
+  }
+  // A delete of a checkpoint key reaches the file at once too.
+  prefs.deleteKey("Coins");
+  EXPECT_EQ(mainFileValue(file_, copy, "Coins"), -1);
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsTest, CheckpointInMemoryDoesNothing) {
+  auto prefs = Prefs::openInMemory(log_);
+  prefs->setCheckpointKeys({"Coins"});
+  prefs->setInt("Coins", 3);
+  EXPECT_TRUE(prefs->checkpoint());
+  EXPECT_EQ(prefs->getInt("Coins"), 3);
   EXPECT_TRUE(errors().empty());
 }
 
