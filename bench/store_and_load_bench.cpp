@@ -1,5 +1,5 @@
 // The cost of a committed preference write on the data folder's file system, and of loading
-// "The City 1" (with its JSON parse on its own, to see what share the parser has).
+// "The City 1": the parse on its own, parse and build, and the whole load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "app/app_options.h"
 #include "city_run.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scenefile/scene_file.h"
 
 namespace {
 
@@ -81,20 +82,90 @@ std::string readWhole(const fs::path& file) {
   return s.str();
 }
 
-/// The JSON parse of the scene file alone.
+/// The scenes folder of a benchmark's "The City 1": range 0 the copy kept in bench/fixtures
+/// (the city as it was when the reader was last measured, so figures stay comparable), 1 the
+/// shipped scene (which grows with the game).
+fs::path cityScenesDir(std::int64_t which) {
+  return which == 0 ? fs::path(ROBOCITY_BENCH_FIXTURES) : bench::shippedAssetsDir() / "scenes";
+}
+
+void setCityLabel(benchmark::State& state) {
+  state.SetLabel(state.range(0) == 0 ? "fixture" : "shipped");
+}
+
+// Every value of a parsed document visited once, as any reader of it must.
+std::size_t walk(simdjson::dom::element e) {
+  switch (e.type()) {
+    case simdjson::dom::element_type::OBJECT: {
+      std::size_t n = 1;
+      for (auto field : e.get_object().value_unsafe())
+        n += field.key.size() + walk(field.value);
+      return n;
+    }
+    case simdjson::dom::element_type::ARRAY: {
+      std::size_t n = 1;
+      for (auto v : e.get_array().value_unsafe())
+        n += walk(v);
+      return n;
+    }
+    case simdjson::dom::element_type::STRING:
+      return e.get_string().value_unsafe().size();
+    case simdjson::dom::element_type::DOUBLE:
+      return e.get_double().value_unsafe() > 0 ? 2 : 1;
+    default:
+      return 1;
+  }
+}
+
+/// The parse of the scene file with simdjson and a walk over every value: the floor under
+/// any reader of the file.
 void BM_SceneParse(benchmark::State& state) {
-  const std::string text = readWhole(bench::shippedAssetsDir() / "scenes" / "The City 1.json");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(nlohmann::json::parse(text));
+  setCityLabel(state);
+  const auto text =
+      simdjson::padded_string::load((cityScenesDir(state.range(0)) / "The City 1.json").string());
+  if (text.error()) {
+    state.SkipWithError("The City 1 cannot be read");
+    return;
+  }
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    auto doc = parser.parse(text.value_unsafe());
+    if (doc.error()) {
+      state.SkipWithError("The City 1 is not JSON");
+      break;
+    }
+    benchmark::DoNotOptimize(walk(doc.value_unsafe()));
+  }
+}
+
+/// The scene file parsed and built into detached objects (no placing, no hooks).
+void BM_SceneBuild(benchmark::State& state) {
+  setCityLabel(state);
+  const fs::path dir = cityScenesDir(state.range(0));
+  const std::string text = readWhole(dir / "The City 1.json");
+  bench::CityRun run(dir);
+  for (auto _ : state) {
+    platform::BuiltScene out;
+    std::vector<platform::SceneError> errors;
+    if (!platform::SceneFileLoader(run.engine()).buildText(text, "The City 1.json", out, errors)) {
+      state.SkipWithError("The City 1 did not build");
+      break;
+    }
+    state.PauseTiming();
+    out = {};
+    state.ResumeTiming();
+  }
 }
 
 /// A synchronous load of "The City 1" into a fresh engine: read, parse, build, place and the
 /// creation hooks (not the first frame).
 void BM_SceneLoad(benchmark::State& state) {
+  setCityLabel(state);
+  const fs::path dir = cityScenesDir(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     {
-      bench::CityRun run(bench::shippedAssetsDir() / "scenes");
+      bench::CityRun run(dir);
       state.ResumeTiming();
       const bool ok = run.engine().scenes().loadSceneNow("The City 1");
       state.PauseTiming();
@@ -108,7 +179,8 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PrefWrite)->ArgName("checkpointing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SceneParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneParse)->ArgName("shipped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild)->ArgName("shipped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad)->ArgName("shipped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

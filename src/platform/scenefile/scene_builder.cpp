@@ -4,16 +4,16 @@
 
 namespace platform::scenefile_detail {
 
-bool Builder::run(const json& doc, BuiltScene& out) {
+bool Builder::run(const Json& doc, BuiltScene& out) {
   const std::size_t before = errors_.size();
-  if (!doc.is_object()) {
+  if (!doc.isObject()) {
     error("", "", "a scene file holds a JSON object, " + got(doc));
     return false;
   }
-  for (const auto& [key, value] : doc.items())
+  for (const auto& [key, value] : Members(doc))
     if (key != "objects" && key != "templates" && key != "assets")
-      error("", key, "unknown key (expected objects, templates or assets)");
-  if (auto it = doc.find("assets"); it != doc.end()) loadAssets(*it);
+      error("", std::string(key), "unknown key (expected objects, templates or assets)");
+  if (Json assets = doc.find("assets")) loadAssets(assets);
 
   std::vector<std::unique_ptr<SceneObject>> roots;
   std::vector<std::unique_ptr<SceneObject>> templates;
@@ -36,12 +36,13 @@ void Builder::error(const std::string& objectPath, const std::string& key, std::
   errors_.push_back({file_, objectPath, key, std::move(message)});
 }
 
-void Builder::loadAssets(const json& assets) {
-  if (!assets.is_object()) {
+void Builder::loadAssets(const Json& assets) {
+  if (!assets.isObject()) {
     error("", "assets", "expected an object with sounds and sprites, " + got(assets));
     return;
   }
-  for (const auto& [group, table] : assets.items()) {
+  for (const auto& [groupName, table] : Members(assets)) {
+    const std::string group(groupName);
     AssetKind kind;
     if (group == "sounds")
       kind = AssetKind::Sound;
@@ -51,13 +52,14 @@ void Builder::loadAssets(const json& assets) {
       error("", "assets." + group, "unknown asset group (expected sounds or sprites)");
       continue;
     }
-    if (!table.is_object()) {
+    if (!table.isObject()) {
       error("", "assets." + group, "expected an object of name: description, " + got(table));
       continue;
     }
-    for (const auto& [name, desc] : table.items()) {
+    for (const auto& [nameView, desc] : Members(table)) {
+      const std::string name(nameView);
       std::string why;
-      if (!engine_.loadAsset(kind, name, desc, why))
+      if (!engine_.loadAsset(kind, name, desc.toNlohmann(), why))
         error("", "assets." + group + "." + name, why.empty() ? "cannot be loaded" : why);
     }
   }

@@ -16,22 +16,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scenefile/scene_json.h"
+
 #include "platform/scene/engine.h"
 #include "platform/scenefile/scene_file.h"
 
 namespace platform::scenefile_detail {
 
-using nlohmann::json;
-
 // A JSON value shortened for a message.
-inline std::string shortDump(const json& v) {
+inline std::string shortDump(const nlohmann::json& v) {
   std::string s = v.dump();
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
 }
 
-inline std::string got(const json& v) {
+inline std::string got(const nlohmann::json& v) {
   return "got " + std::string(v.type_name()) + " " + shortDump(v);
+}
+inline std::string got(const Json& v) {
+  return got(v.toNlohmann());
 }
 
 inline std::string joinKey(const std::string& base, const std::string& part) {
@@ -43,19 +46,18 @@ inline std::string indexKey(const std::string& base, std::size_t i) {
 }
 
 // A JSON integer that fits an int.
-inline bool readInt(const json& v, int& out) {
-  if (!v.is_number_integer()) return false;
-  if (v.is_number_unsigned() ? v.get<std::uint64_t>() > INT_MAX
-                             : (v.get<std::int64_t>() < INT_MIN || v.get<std::int64_t>() > INT_MAX))
+inline bool readInt(const Json& v, int& out) {
+  if (!v.isInteger()) return false;
+  if (v.isUnsigned() ? v.uint64() > INT_MAX : (v.int64() < INT_MIN || v.int64() > INT_MAX))
     return false;
-  out = v.get<int>();
+  out = static_cast<int>(v.int64());
   return true;
 }
 
 // A JSON number that is finite as a float (1e39 is not).
-inline bool readFloat(const json& v, float& out) {
-  if (!v.is_number()) return false;
-  const double d = v.get<double>();
+inline bool readFloat(const Json& v, float& out) {
+  if (!v.isNumber()) return false;
+  const double d = v.number();
   if (!std::isfinite(d) || !std::isfinite(static_cast<float>(d))) return false;
   out = static_cast<float>(d);
   return true;
@@ -71,7 +73,7 @@ struct PendingRef {
   Component* component = nullptr;
   const TypeDesc* type = nullptr;
   const FieldDesc* field = nullptr;
-  const json* value = nullptr;
+  Json value;
   std::string objectPath;
   std::string key;
   // The template the field's object belongs to, so references inside a template find
@@ -86,41 +88,43 @@ class Builder {
   Builder(Engine& engine, std::string file, std::vector<SceneError>& errors)
       : engine_(engine), file_(std::move(file)), errors_(errors) {}
 
-  bool run(const json& doc, BuiltScene& out);
+  bool run(const Json& doc, BuiltScene& out);
 
  private:
   // --- scene_builder.cpp: the pass over a file, its errors and assets ---
   void error(const std::string& objectPath, const std::string& key, std::string message);
-  void loadAssets(const json& assets);
+  void loadAssets(const Json& assets);
 
   // --- scene_objects.cpp: objects, transforms, components ---
-  void readTrees(const json& doc, const char* key, bool isTemplate,
+  void readTrees(const Json& doc, const char* key, bool isTemplate,
                  std::vector<std::unique_ptr<SceneObject>>& out);
-  std::unique_ptr<SceneObject> readObject(const json& j, SceneObject* parent,
+  std::unique_ptr<SceneObject> readObject(const Json& j, SceneObject* parent,
                                           const std::string& parentPath, const std::string& where,
                                           bool isTemplate, SceneObject* templateRoot);
-  void readTransform(SceneObject& obj, const json& t, const std::string& path);
-  void readComponents(SceneObject& obj, const json& list, const std::string& path,
+  void readTransform(SceneObject& obj, const Json& t, const std::string& path);
+  void readComponents(SceneObject& obj, const Json& list, const std::string& path,
                       SceneObject* templateRoot);
 
   // --- scene_values.cpp: field values that need no other object ---
-  void readFields(Component& comp, const TypeDesc& type, const json& fields,
+  void readFields(Component& comp, const TypeDesc& type, const Json& fields,
                   const std::string& path, const std::string& where, SceneObject* templateRoot);
   // One value of a field, arrays element by element through `element`.
   template <class Element>
-  bool readValue(const FieldDesc& f, const json& value, const std::string& path,
+  bool readValue(const FieldDesc& f, const Json& value, const std::string& path,
                  const std::string& key, Value& out, Element element) {
     if (!f.isArray) return element(f, value, path, key, out);
-    if (!value.is_array()) {
+    if (!value.isArray()) {
       error(path, key, "expected an array, " + got(value));
       return false;
     }
     ValueList list;
+    list.reserve(value.size());
     bool ok = true;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      Value e;
-      if (element(f, value[i], path, indexKey(key, i), e))
-        list.push_back(std::move(e));
+    std::size_t i = 0;
+    for (simdjson::dom::element e : value.array()) {
+      Value item;
+      if (element(f, Json(e), path, indexKey(key, i++), item))
+        list.push_back(std::move(item));
       else
         ok = false;
     }
@@ -128,9 +132,9 @@ class Builder {
     return ok;
   }
   // Kinds that need no other object: numbers, strings, vectors, enumerations, assets.
-  bool readPlain(const FieldDesc& f, const json& v, const std::string& path, const std::string& key,
+  bool readPlain(const FieldDesc& f, const Json& v, const std::string& path, const std::string& key,
                  Value& out);
-  bool readVec3(const json& v, Vec3& out, std::string& why);
+  bool readVec3(const Json& v, Vec3& out, std::string& why);
 
   // --- scene_references.cpp: references and bindings, the second pass ---
   // An object by path from a root of the scene or a template; the field's own template
@@ -138,12 +142,12 @@ class Builder {
   SceneObject* findPath(const std::string& path, SceneObject* templateRoot,
                         bool preferTemplates) const;
   // {"ref": "Path"} (plus the extra keys a kind allows) to the object it names.
-  bool readRefObject(const json& v, const std::string& path, const std::string& key,
+  bool readRefObject(const Json& v, const std::string& path, const std::string& key,
                      SceneObject* templateRoot, bool preferTemplates,
                      std::initializer_list<const char*> extraKeys, SceneObject*& out);
-  bool readReference(const FieldDesc& f, const json& v, const std::string& path,
+  bool readReference(const FieldDesc& f, const Json& v, const std::string& path,
                      const std::string& key, SceneObject* templateRoot, Value& out);
-  bool readBinding(const json& v, const std::string& path, const std::string& key,
+  bool readBinding(const Json& v, const std::string& path, const std::string& key,
                    SceneObject* templateRoot, Value& out);
   void resolve(const PendingRef& p);
   Engine& engine_;

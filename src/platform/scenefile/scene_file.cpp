@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/engine.h"
@@ -52,6 +53,48 @@ bool parseJsonText(std::string_view text, const std::string& label, json& out,
   return true;
 }
 
+// The reader of scene files: one per thread, so that its buffers serve every load.
+simdjson::dom::parser& sceneParser() {
+  thread_local simdjson::dom::parser parser;
+  return parser;
+}
+
+// Parses a scene file into `parser`'s document. What simdjson refuses goes to nlohmann-json,
+// whose verdict has always been the format's: its message when it refuses too (the line and
+// column of a syntax error, the number that overflows), and otherwise its own reading written
+// out again (integers beyond 64 bits become doubles, a byte-order mark is dropped), which
+// simdjson reads like any other file. `normalised` holds that text while the document lives.
+bool parseScene(simdjson::dom::parser& parser, const simdjson::padded_string& text,
+                const std::string& label, simdjson::dom::element& root,
+                simdjson::padded_string& normalised, std::vector<SceneError>& errors) {
+  auto parsed = parser.parse(text);
+  if (!parsed.error()) {
+    root = parsed.value_unsafe();
+    return true;
+  }
+  json doc;
+  if (!parseJsonText(std::string_view(text.data(), text.size()), label, doc, errors)) return false;
+  normalised = simdjson::padded_string(doc.dump());
+  auto again = parser.parse(normalised);
+  if (again.error()) {
+    errors.push_back(
+        {label, "", "", std::string("not valid JSON: ") + simdjson::error_message(again.error())});
+    return false;
+  }
+  root = again.value_unsafe();
+  return true;
+}
+
+bool buildParsed(Engine& engine, const simdjson::padded_string& text, const std::string& label,
+                 BuiltScene& out, std::vector<SceneError>& errors) {
+  simdjson::dom::parser& parser = sceneParser();
+  simdjson::dom::element root;
+  simdjson::padded_string normalised;
+  if (!parseScene(parser, text, label, root, normalised, errors)) return false;
+  Builder b(engine, label, errors);
+  return b.run(scenefile_detail::Json(root), out);
+}
+
 bool isPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
@@ -68,22 +111,35 @@ std::string SceneError::text() const {
 
 bool SceneFileLoader::build(const nlohmann::json& doc, const std::string& fileLabel,
                             BuiltScene& out, std::vector<SceneError>& errors) {
-  Builder b(engine_, fileLabel, errors);
-  return b.run(doc, out);
+  std::string text;
+  try {
+    text = doc.dump();
+  } catch (const json::exception& e) {  // a string that is not UTF-8
+    errors.push_back({fileLabel, "", "", std::string("not valid JSON: ") + e.what()});
+    return false;
+  }
+  return buildParsed(engine_, simdjson::padded_string(text), fileLabel, out, errors);
 }
 
 bool SceneFileLoader::buildText(std::string_view text, const std::string& fileLabel,
                                 BuiltScene& out, std::vector<SceneError>& errors) {
-  json doc;
-  if (!parseJsonText(text, fileLabel, doc, errors)) return false;
-  return build(doc, fileLabel, out, errors);
+  return buildParsed(engine_, simdjson::padded_string(text), fileLabel, out, errors);
 }
 
 bool SceneFileLoader::buildFile(const std::filesystem::path& file, BuiltScene& out,
                                 std::vector<SceneError>& errors) {
-  json doc;
-  if (!readJsonFile(file, doc, errors)) return false;
-  return build(doc, file.string(), out, errors);
+  const std::string label = file.string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    errors.push_back({label, "", "", "file not found"});
+    return false;
+  }
+  auto text = simdjson::padded_string::load(label);
+  if (text.error()) {
+    errors.push_back({label, "", "", "cannot be read"});
+    return false;
+  }
+  return buildParsed(engine_, text.value_unsafe(), label, out, errors);
 }
 
 bool readBuildList(const std::filesystem::path& file, std::vector<std::string>& names,

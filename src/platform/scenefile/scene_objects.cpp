@@ -4,36 +4,36 @@
 
 namespace platform::scenefile_detail {
 
-void Builder::readTrees(const json& doc, const char* key, bool isTemplate,
+void Builder::readTrees(const Json& doc, const char* key, bool isTemplate,
                         std::vector<std::unique_ptr<SceneObject>>& out) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return;
-  if (!it->is_array()) {
-    error("", key, "expected an array of objects, " + got(*it));
+  const Json list = doc.find(key);
+  if (!list) return;
+  if (!list.isArray()) {
+    error("", key, "expected an array of objects, " + got(list));
     return;
   }
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    const std::string label = isTemplate ? "template " : "";
-    auto obj = readObject((*it)[i], nullptr, label, indexKey(key, i), isTemplate, nullptr);
+  const std::string label = isTemplate ? "template " : "";
+  std::size_t i = 0;
+  for (simdjson::dom::element e : list.array()) {
+    auto obj = readObject(Json(e), nullptr, label, indexKey(key, i++), isTemplate, nullptr);
     if (obj) out.push_back(std::move(obj));
   }
 }
 
-std::unique_ptr<SceneObject> Builder::readObject(const json& j, SceneObject* parent,
+std::unique_ptr<SceneObject> Builder::readObject(const Json& j, SceneObject* parent,
                                                  const std::string& parentPath,
                                                  const std::string& where, bool isTemplate,
                                                  SceneObject* templateRoot) {
-  if (!j.is_object()) {
+  if (!j.isObject()) {
     error(parentPath, where, "expected an object, " + got(j));
     return nullptr;
   }
-  std::string name;
-  auto nameIt = j.find("name");
-  if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
+  const Json nameValue = j.find("name");
+  if (!nameValue || !nameValue.isString() || nameValue.string().empty()) {
     error(parentPath, joinKey(where, "name"), "every object needs a non-empty name");
     return nullptr;
   }
-  name = nameIt->get<std::string>();
+  const std::string name(nameValue.string());
   const bool atRoot = parent == nullptr;
   const std::string path =
       parentPath.empty() || parentPath == "template " ? parentPath + name : parentPath + "/" + name;
@@ -44,37 +44,39 @@ std::unique_ptr<SceneObject> Builder::readObject(const json& j, SceneObject* par
 
   auto obj = std::make_unique<SceneObject>(engine_, name);
   SceneObject* root = templateRoot ? templateRoot : (isTemplate ? obj.get() : nullptr);
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& [keyView, value] : Members(j)) {
+    const std::string key(keyView);
     if (key == "name") continue;
     if (key == "tag") {
-      if (value.is_string())
-        obj->tag = value.get<std::string>();
+      if (value.isString())
+        obj->tag = value.string();
       else
         error(path, key, "expected a string, " + got(value));
     } else if (key == "active") {
-      if (value.is_boolean())
-        obj->setActive(value.get<bool>());
+      if (value.isBool())
+        obj->setActive(value.boolean());
       else
         error(path, key, "expected true or false, " + got(value));
     } else if (key == "persistent") {
-      if (!value.is_boolean())
+      if (!value.isBool())
         error(path, key, "expected true or false, " + got(value));
-      else if (value.get<bool>() && (!atRoot || isTemplate))
+      else if (value.boolean() && (!atRoot || isTemplate))
         error(path, key, "only root objects of the scene can be persistent");
-      else if (value.get<bool>())
+      else if (value.boolean())
         persistent_.insert(obj.get());
     } else if (key == "transform") {
       readTransform(*obj, value, path);
     } else if (key == "components") {
       readComponents(*obj, value, path, root);
     } else if (key == "children") {
-      if (!value.is_array()) {
+      if (!value.isArray()) {
         error(path, key, "expected an array of objects, " + got(value));
         continue;
       }
-      for (std::size_t i = 0; i < value.size(); ++i)
+      std::size_t i = 0;
+      for (simdjson::dom::element e : value.array())
         if (auto child =
-                readObject(value[i], obj.get(), path, indexKey("children", i), isTemplate, root))
+                readObject(Json(e), obj.get(), path, indexKey("children", i++), isTemplate, root))
           obj->addChild(std::move(child));
     } else {
       error(path, key,
@@ -85,12 +87,13 @@ std::unique_ptr<SceneObject> Builder::readObject(const json& j, SceneObject* par
   return obj;
 }
 
-void Builder::readTransform(SceneObject& obj, const json& t, const std::string& path) {
-  if (!t.is_object()) {
+void Builder::readTransform(SceneObject& obj, const Json& t, const std::string& path) {
+  if (!t.isObject()) {
     error(path, "transform", "expected an object, " + got(t));
     return;
   }
-  for (const auto& [key, value] : t.items()) {
+  for (const auto& [keyView, value] : Members(t)) {
+    const std::string key(keyView);
     Vec3 v;
     std::string why;
     const std::string k = "transform." + key;
@@ -108,25 +111,26 @@ void Builder::readTransform(SceneObject& obj, const json& t, const std::string& 
   }
 }
 
-void Builder::readComponents(SceneObject& obj, const json& list, const std::string& path,
+void Builder::readComponents(SceneObject& obj, const Json& list, const std::string& path,
                              SceneObject* templateRoot) {
-  if (!list.is_array()) {
+  if (!list.isArray()) {
     error(path, "components", "expected an array of components, " + got(list));
     return;
   }
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const json& c = list[i];
-    const std::string where = indexKey("components", i);
-    if (!c.is_object()) {
+  std::size_t i = 0;
+  for (simdjson::dom::element e : list.array()) {
+    const Json c(e);
+    const std::string where = indexKey("components", i++);
+    if (!c.isObject()) {
       error(path, where, "expected an object, " + got(c));
       continue;
     }
-    auto typeIt = c.find("type");
-    if (typeIt == c.end() || !typeIt->is_string()) {
+    const Json typeValue = c.find("type");
+    if (!typeValue || !typeValue.isString()) {
       error(path, where + ".type", "every component needs a type name");
       continue;
     }
-    const std::string typeName = typeIt->get<std::string>();
+    const std::string typeName(typeValue.string());
     const TypeDesc* type = engine_.types().find(typeName);
     if (!type) {
       error(path, where + ".type", "unknown type '" + typeName + "'");
@@ -140,11 +144,12 @@ void Builder::readComponents(SceneObject& obj, const json& list, const std::stri
       continue;
     }
     Component& comp = obj.attach(type->create(), type->hookBits);
-    for (const auto& [key, value] : c.items()) {
+    for (const auto& [keyView, value] : Members(c)) {
+      const std::string key(keyView);
       if (key == "type") continue;
       if (key == "enabled") {
-        if (value.is_boolean())
-          comp.setEnabled(value.get<bool>());
+        if (value.isBool())
+          comp.setEnabled(value.boolean());
         else
           error(path, where + ".enabled", "expected true or false, " + got(value));
       } else if (key == "fields") {

@@ -33,20 +33,22 @@ SceneObject* Builder::findPath(const std::string& path, SceneObject* templateRoo
 }
 
 // {"ref": "Path"} (plus the extra keys a kind allows) to the object it names.
-bool Builder::readRefObject(const json& v, const std::string& path, const std::string& key,
+bool Builder::readRefObject(const Json& v, const std::string& path, const std::string& key,
                             SceneObject* templateRoot, bool preferTemplates,
                             std::initializer_list<const char*> extraKeys, SceneObject*& out) {
-  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) {
+  const Json ref = v.find("ref");
+  if (!ref || !ref.isString()) {
     error(path, key, "expected {\"ref\": \"Object/Path\"}, " + got(v));
     return false;
   }
-  for (const auto& [k, _] : v.items()) {
+  for (const auto& [kView, _] : Members(v)) {
+    const std::string k(kView);
     bool known = k == "ref";
     for (const char* e : extraKeys)
       known = known || k == e;
     if (!known) error(path, key + "." + k, "unknown key in a reference");
   }
-  const std::string target = v["ref"].get<std::string>();
+  const std::string target(ref.string());
   out = findPath(target, templateRoot, preferTemplates);
   if (!out) {
     error(path, key + ".ref", "unknown object '" + target + "'");
@@ -55,9 +57,9 @@ bool Builder::readRefObject(const json& v, const std::string& path, const std::s
   return true;
 }
 
-bool Builder::readReference(const FieldDesc& f, const json& v, const std::string& path,
+bool Builder::readReference(const FieldDesc& f, const Json& v, const std::string& path,
                             const std::string& key, SceneObject* templateRoot, Value& out) {
-  if (v.is_null() && f.kind != FieldKind::Binding) {
+  if (v.isNull() && f.kind != FieldKind::Binding) {
     out = Value(static_cast<Object*>(nullptr));
     return true;
   }
@@ -68,12 +70,12 @@ bool Builder::readReference(const FieldDesc& f, const json& v, const std::string
       out = Value(static_cast<Object*>(target));
       return true;
     case FieldKind::Template:
-      if (v.is_object() && v.contains("template")) {
-        if (!v["template"].is_string() || v.size() != 1) {
+      if (const Json nameValue = v.find("template")) {
+        if (!nameValue.isString() || Members(v).size() != 1) {
           error(path, key, "expected {\"template\": \"Name\"}, " + got(v));
           return false;
         }
-        const std::string name = v["template"].get<std::string>();
+        const std::string name(nameValue.string());
         for (const auto& t : *templates_)
           if (t->name == name) {
             out = Value(static_cast<Object*>(t.get()));
@@ -88,12 +90,12 @@ bool Builder::readReference(const FieldDesc& f, const json& v, const std::string
     case FieldKind::Component: {
       if (!readRefObject(v, path, key, templateRoot, false, {"component"}, target)) return false;
       Component* c = nullptr;
-      if (auto it = v.find("component"); it != v.end()) {
-        if (!it->is_string()) {
-          error(path, key + ".component", "expected a type name, " + got(*it));
+      if (const Json component = v.find("component")) {
+        if (!component.isString()) {
+          error(path, key + ".component", "expected a type name, " + got(component));
           return false;
         }
-        const std::string typeName = it->get<std::string>();
+        const std::string typeName(component.string());
         if (!engine_.types().find(typeName)) {
           error(path, key + ".component", "unknown type '" + typeName + "'");
           return false;
@@ -127,27 +129,28 @@ bool Builder::readReference(const FieldDesc& f, const json& v, const std::string
   }
 }
 
-bool Builder::readBinding(const json& v, const std::string& path, const std::string& key,
+bool Builder::readBinding(const Json& v, const std::string& path, const std::string& key,
                           SceneObject* templateRoot, Value& out) {
-  if (!v.is_object()) {
+  if (!v.isObject()) {
     error(path, key,
           "expected {\"target\": \"Object/Path\", \"component\": \"Type\", \"op\": \"Name\"}, " +
               got(v));
     return false;
   }
   bool ok = true;
-  for (const auto& [k, _] : v.items())
+  for (const auto& [k, _] : Members(v))
     if (k != "target" && k != "component" && k != "op" && k != "arg") {
-      error(path, key + "." + k, "unknown key in a binding (expected target, component, op, arg)");
+      error(path, key + "." + std::string(k),
+            "unknown key in a binding (expected target, component, op, arg)");
       ok = false;
     }
   auto str = [&](const char* name, std::string& s) {
-    auto it = v.find(name);
-    if (it == v.end() || !it->is_string()) {
+    const Json value = v.find(name);
+    if (!value || !value.isString()) {
       error(path, key + "." + name, std::string("a binding needs a string '") + name + "'");
       return false;
     }
-    s = it->get<std::string>();
+    s = value.string();
     return true;
   };
   std::string targetPath, typeName, opName;
@@ -175,10 +178,10 @@ bool Builder::readBinding(const json& v, const std::string& path, const std::str
     return false;
   }
   Value arg;
-  auto argIt = v.find("arg");
-  const bool hasArg = argIt != v.end() && !argIt->is_null();
+  const Json argValue = v.find("arg");
+  const bool hasArg = argValue && !argValue.isNull();
   const std::string argKey = key + ".arg";
-  if (op->arg == ArgKind::Object && argIt != v.end() && argIt->is_null()) {
+  if (op->arg == ArgKind::Object && argValue && argValue.isNull()) {
     arg = Value(static_cast<Object*>(nullptr));  // an absent object, given as such
   } else if (op->arg == ArgKind::None) {
     if (hasArg) {
@@ -190,21 +193,21 @@ bool Builder::readBinding(const json& v, const std::string& path, const std::str
     return false;
   } else if (op->arg == ArgKind::Object) {
     SceneObject* o = nullptr;
-    if (!readRefObject(*argIt, path, argKey, templateRoot, false, {}, o)) return false;
+    if (!readRefObject(argValue, path, argKey, templateRoot, false, {}, o)) return false;
     arg = Value(static_cast<Object*>(o));
   } else {
-    const json& a = *argIt;
+    const Json& a = argValue;
     Value given;
     int i = 0;
     float f = 0;
-    if (a.is_boolean())
-      given = Value(a.get<bool>());
+    if (a.isBool())
+      given = Value(a.boolean());
     else if (readInt(a, i))
       given = Value(i);
-    else if (!a.is_number_integer() && readFloat(a, f))
+    else if (!a.isInteger() && readFloat(a, f))
       given = Value(f);
-    else if (a.is_string())
-      given = Value(a.get<std::string>());
+    else if (a.isString())
+      given = Value(std::string(a.string()));
     if (!opArgFromValue(op->arg, given, arg)) {
       error(path, argKey, std::string("expected ") + argKindText(op->arg) + ", " + got(a));
       return false;
@@ -218,8 +221,8 @@ bool Builder::readBinding(const json& v, const std::string& path, const std::str
 void Builder::resolve(const PendingRef& p) {
   Value v;
   const bool ok = readValue(
-      *p.field, *p.value, p.objectPath, p.key, v,
-      [&](const FieldDesc& f, const json& e, const std::string& path, const std::string& key,
+      *p.field, p.value, p.objectPath, p.key, v,
+      [&](const FieldDesc& f, const Json& e, const std::string& path, const std::string& key,
           Value& out) { return readReference(f, e, path, key, p.templateRoot, out); });
   if (!ok) return;
   if (!p.field->set(instanceOf(*p.type, *p.component), v))

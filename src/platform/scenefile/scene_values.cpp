@@ -4,14 +4,15 @@
 
 namespace platform::scenefile_detail {
 
-void Builder::readFields(Component& comp, const TypeDesc& type, const json& fields,
+void Builder::readFields(Component& comp, const TypeDesc& type, const Json& fields,
                          const std::string& path, const std::string& where,
                          SceneObject* templateRoot) {
-  if (!fields.is_object()) {
+  if (!fields.isObject()) {
     error(path, where, "expected an object of field: value, " + got(fields));
     return;
   }
-  for (const auto& [name, value] : fields.items()) {
+  for (const auto& [nameView, value] : Members(fields)) {
+    const std::string name(nameView);
     const std::string key = where + "." + name;
     const FieldDesc* f = type.findField(name);
     if (!f) {
@@ -19,13 +20,13 @@ void Builder::readFields(Component& comp, const TypeDesc& type, const json& fiel
       continue;
     }
     if (isReferenceKind(f->kind)) {
-      pending_.push_back({&comp, &type, f, &value, path, key, templateRoot});
+      pending_.push_back({&comp, &type, f, value, path, key, templateRoot});
       continue;
     }
     Value v;
     if (!readValue(
             *f, value, path, key, v,
-            [this](const FieldDesc& fd, const json& e, const std::string& p, const std::string& k,
+            [this](const FieldDesc& fd, const Json& e, const std::string& p, const std::string& k,
                    Value& out) { return readPlain(fd, e, p, k, out); }))
       continue;
     if (!f->set(instanceOf(type, comp), v))
@@ -35,7 +36,7 @@ void Builder::readFields(Component& comp, const TypeDesc& type, const json& fiel
 }
 
 // Kinds that need no other object: numbers, strings, vectors, enumerations, assets.
-bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& path,
+bool Builder::readPlain(const FieldDesc& f, const Json& v, const std::string& path,
                         const std::string& key, Value& out) {
   auto fail = [&](std::string why) {
     error(path, key, std::move(why));
@@ -43,26 +44,26 @@ bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& pa
   };
   switch (f.kind) {
     case FieldKind::Bool:
-      if (!v.is_boolean()) return fail("expected true or false, " + got(v));
-      out = Value(v.get<bool>());
+      if (!v.isBool()) return fail("expected true or false, " + got(v));
+      out = Value(v.boolean());
       return true;
     case FieldKind::Int: {
-      if (!v.is_number_integer()) return fail("expected an integer, " + got(v));
+      if (!v.isInteger()) return fail("expected an integer, " + got(v));
       int i = 0;
       if (!readInt(v, i)) return fail("integer out of range, " + got(v));
       out = Value(i);
       return true;
     }
     case FieldKind::Float: {
-      if (!v.is_number()) return fail("expected a number, " + got(v));
+      if (!v.isNumber()) return fail("expected a number, " + got(v));
       float f = 0;
       if (!readFloat(v, f)) return fail("number out of range, " + got(v));
       out = Value(f);
       return true;
     }
     case FieldKind::String:
-      if (!v.is_string()) return fail("expected a string, " + got(v));
-      out = Value(v.get<std::string>());
+      if (!v.isString()) return fail("expected a string, " + got(v));
+      out = Value(std::string(v.string()));
       return true;
     case FieldKind::Vec3: {
       Vec3 vec;
@@ -73,8 +74,8 @@ bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& pa
     }
     case FieldKind::Enum: {
       const auto& names = f.enumNames;
-      if (v.is_string()) {
-        const std::string s = v.get<std::string>();
+      if (v.isString()) {
+        const std::string_view s = v.string();
         for (std::size_t i = 0; i < names.size(); ++i)
           if (names[i] == s) {
             out = Value(static_cast<int>(i));
@@ -83,12 +84,12 @@ bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& pa
         std::string known;
         for (const auto& n : names)
           known += (known.empty() ? "" : ", ") + n;
-        return fail("unknown value '" + s + "' of the enumeration" +
+        return fail("unknown value '" + std::string(s) + "' of the enumeration" +
                     (known.empty() ? std::string(" (it has no names: give a number)")
                                    : " (expected one of " + known + ")"));
       }
-      if (!v.is_number_integer()) return fail("expected an enumeration name, " + got(v));
-      const auto i = v.get<std::int64_t>();
+      if (!v.isInteger()) return fail("expected an enumeration name, " + got(v));
+      const auto i = v.int64();
       if (names.empty() ? (i < INT_MIN || i > INT_MAX)
                         : (i < 0 || i >= static_cast<std::int64_t>(names.size())))
         return fail("enumeration value out of range, " + got(v));
@@ -98,14 +99,14 @@ bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& pa
     case FieldKind::Sound:
     case FieldKind::Sprite: {
       const AssetKind kind = f.kind == FieldKind::Sound ? AssetKind::Sound : AssetKind::Sprite;
-      if (v.is_null()) {
+      if (v.isNull()) {
         out = Value(static_cast<Object*>(nullptr));
         return true;
       }
-      if (!v.is_string())
+      if (!v.isString())
         return fail(std::string("expected the name of a ") + fieldKindName(f.kind).data() + ", " +
                     got(v));
-      const std::string name = v.get<std::string>();
+      const std::string name(v.string());
       Asset* a = engine_.findAsset(name, kind);
       if (!a)
         return fail(std::string("unknown ") + fieldKindName(f.kind).data() + " '" + name +
@@ -119,10 +120,15 @@ bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& pa
   }
 }
 
-bool Builder::readVec3(const json& v, Vec3& out, std::string& why) {
+bool Builder::readVec3(const Json& v, Vec3& out, std::string& why) {
   float c[3] = {0, 0, 0};
-  if (!v.is_array() || v.size() != 3 || !readFloat(v[0], c[0]) || !readFloat(v[1], c[1]) ||
-      !readFloat(v[2], c[2])) {
+  bool ok = v.isArray() && v.size() == 3;
+  if (ok) {
+    std::size_t i = 0;
+    for (simdjson::dom::element e : v.array())
+      ok = ok && readFloat(Json(e), c[i++]);
+  }
+  if (!ok) {
     why = "expected three numbers [x, y, z], " + got(v);
     return false;
   }

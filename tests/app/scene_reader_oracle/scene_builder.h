@@ -1,0 +1,161 @@
+#pragma once
+
+// The scene-file reader as it was on nlohmann-json, kept only as the reference the reader of
+// the engine is compared against: same objects, same values, same errors for every file.
+// One pass reads objects, components and plain values and collects the fields that name
+// other objects; a second pass resolves those once every object of the file exists.
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/engine.h"
+#include "platform/scenefile/scene_file.h"
+
+namespace platform::scenefile_oracle {
+
+using nlohmann::json;
+
+// A JSON value shortened for a message.
+inline std::string shortDump(const json& v) {
+  std::string s = v.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+inline std::string got(const json& v) {
+  return "got " + std::string(v.type_name()) + " " + shortDump(v);
+}
+
+inline std::string joinKey(const std::string& base, const std::string& part) {
+  return base.empty() ? part : base + "." + part;
+}
+
+inline std::string indexKey(const std::string& base, std::size_t i) {
+  return base + "[" + std::to_string(i) + "]";
+}
+
+// A JSON integer that fits an int.
+inline bool readInt(const json& v, int& out) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned() ? v.get<std::uint64_t>() > INT_MAX
+                             : (v.get<std::int64_t>() < INT_MIN || v.get<std::int64_t>() > INT_MAX))
+    return false;
+  out = v.get<int>();
+  return true;
+}
+
+// A JSON number that is finite as a float (1e39 is not).
+inline bool readFloat(const json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || !std::isfinite(static_cast<float>(d))) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+inline bool isReferenceKind(FieldKind k) {
+  return k == FieldKind::Object || k == FieldKind::Component || k == FieldKind::Template ||
+         k == FieldKind::Binding;
+}
+
+// A field whose value names objects: set once every object of the file exists.
+struct PendingRef {
+  Component* component = nullptr;
+  const TypeDesc* type = nullptr;
+  const FieldDesc* field = nullptr;
+  const json* value = nullptr;
+  std::string objectPath;
+  std::string key;
+  // The template the field's object belongs to, so references inside a template find
+  // the template's own objects first.
+  SceneObject* templateRoot = nullptr;
+};
+
+// Reads `text` as the nlohmann-json reader did: its parse and its build.
+bool buildText(Engine& engine, std::string_view text, const std::string& label, BuiltScene& out,
+               std::vector<SceneError>& errors);
+
+// Builds one file; every problem goes to `errors` and the build goes on, so one pass
+// reports them all.
+class Builder {
+ public:
+  Builder(Engine& engine, std::string file, std::vector<SceneError>& errors)
+      : engine_(engine), file_(std::move(file)), errors_(errors) {}
+
+  bool run(const json& doc, BuiltScene& out);
+
+ private:
+  // --- scene_builder.cpp: the pass over a file, its errors and assets ---
+  void error(const std::string& objectPath, const std::string& key, std::string message);
+  void loadAssets(const json& assets);
+
+  // --- scene_objects.cpp: objects, transforms, components ---
+  void readTrees(const json& doc, const char* key, bool isTemplate,
+                 std::vector<std::unique_ptr<SceneObject>>& out);
+  std::unique_ptr<SceneObject> readObject(const json& j, SceneObject* parent,
+                                          const std::string& parentPath, const std::string& where,
+                                          bool isTemplate, SceneObject* templateRoot);
+  void readTransform(SceneObject& obj, const json& t, const std::string& path);
+  void readComponents(SceneObject& obj, const json& list, const std::string& path,
+                      SceneObject* templateRoot);
+
+  // --- scene_values.cpp: field values that need no other object ---
+  void readFields(Component& comp, const TypeDesc& type, const json& fields,
+                  const std::string& path, const std::string& where, SceneObject* templateRoot);
+  // One value of a field, arrays element by element through `element`.
+  template <class Element>
+  bool readValue(const FieldDesc& f, const json& value, const std::string& path,
+                 const std::string& key, Value& out, Element element) {
+    if (!f.isArray) return element(f, value, path, key, out);
+    if (!value.is_array()) {
+      error(path, key, "expected an array, " + got(value));
+      return false;
+    }
+    ValueList list;
+    bool ok = true;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      Value e;
+      if (element(f, value[i], path, indexKey(key, i), e))
+        list.push_back(std::move(e));
+      else
+        ok = false;
+    }
+    out = Value(std::move(list));
+    return ok;
+  }
+  // Kinds that need no other object: numbers, strings, vectors, enumerations, assets.
+  bool readPlain(const FieldDesc& f, const json& v, const std::string& path, const std::string& key,
+                 Value& out);
+  bool readVec3(const json& v, Vec3& out, std::string& why);
+
+  // --- scene_references.cpp: references and bindings, the second pass ---
+  // An object by path from a root of the scene or a template; the field's own template
+  // comes first, then scene objects (templates first for template fields).
+  SceneObject* findPath(const std::string& path, SceneObject* templateRoot,
+                        bool preferTemplates) const;
+  // {"ref": "Path"} (plus the extra keys a kind allows) to the object it names.
+  bool readRefObject(const json& v, const std::string& path, const std::string& key,
+                     SceneObject* templateRoot, bool preferTemplates,
+                     std::initializer_list<const char*> extraKeys, SceneObject*& out);
+  bool readReference(const FieldDesc& f, const json& v, const std::string& path,
+                     const std::string& key, SceneObject* templateRoot, Value& out);
+  bool readBinding(const json& v, const std::string& path, const std::string& key,
+                   SceneObject* templateRoot, Value& out);
+  void resolve(const PendingRef& p);
+  Engine& engine_;
+  std::string file_;
+  std::vector<SceneError>& errors_;
+  std::vector<PendingRef> pending_;
+  std::set<SceneObject*> persistent_;
+  const std::vector<std::unique_ptr<SceneObject>>* roots_ = nullptr;
+  const std::vector<std::unique_ptr<SceneObject>>* templates_ = nullptr;
+};
+
+}  // namespace platform::scenefile_oracle

@@ -1,0 +1,231 @@
+// References to objects and components, templates and click bindings: the second pass.
+
+#include "app/scene_reader_oracle/scene_builder.h"
+
+#include "platform/reflect/op_args.h"
+
+namespace platform::scenefile_oracle {
+
+// An object by path from a root of the scene or a template; the field's own template
+// comes first, then scene objects (templates first for template fields).
+SceneObject* Builder::findPath(const std::string& path, SceneObject* templateRoot,
+                               bool preferTemplates) const {
+  if (path.empty()) return nullptr;
+  const auto slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+  auto inRoot = [&](SceneObject* r) -> SceneObject* {
+    if (!r || r->name != first) return nullptr;
+    return rest.empty() ? r : r->findChild(rest);
+  };
+  if (SceneObject* o = inRoot(templateRoot)) return o;
+  auto inList = [&](const std::vector<std::unique_ptr<SceneObject>>& l) -> SceneObject* {
+    for (const auto& r : l)
+      if (SceneObject* o = inRoot(r.get())) return o;
+    return nullptr;
+  };
+  if (preferTemplates) {
+    if (SceneObject* o = inList(*templates_)) return o;
+    return inList(*roots_);
+  }
+  if (SceneObject* o = inList(*roots_)) return o;
+  return inList(*templates_);
+}
+
+// {"ref": "Path"} (plus the extra keys a kind allows) to the object it names.
+bool Builder::readRefObject(const json& v, const std::string& path, const std::string& key,
+                            SceneObject* templateRoot, bool preferTemplates,
+                            std::initializer_list<const char*> extraKeys, SceneObject*& out) {
+  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) {
+    error(path, key, "expected {\"ref\": \"Object/Path\"}, " + got(v));
+    return false;
+  }
+  for (const auto& [k, _] : v.items()) {
+    bool known = k == "ref";
+    for (const char* e : extraKeys)
+      known = known || k == e;
+    if (!known) error(path, key + "." + k, "unknown key in a reference");
+  }
+  const std::string target = v["ref"].get<std::string>();
+  out = findPath(target, templateRoot, preferTemplates);
+  if (!out) {
+    error(path, key + ".ref", "unknown object '" + target + "'");
+    return false;
+  }
+  return true;
+}
+
+bool Builder::readReference(const FieldDesc& f, const json& v, const std::string& path,
+                            const std::string& key, SceneObject* templateRoot, Value& out) {
+  if (v.is_null() && f.kind != FieldKind::Binding) {
+    out = Value(static_cast<Object*>(nullptr));
+    return true;
+  }
+  SceneObject* target = nullptr;
+  switch (f.kind) {
+    case FieldKind::Object:
+      if (!readRefObject(v, path, key, templateRoot, false, {}, target)) return false;
+      out = Value(static_cast<Object*>(target));
+      return true;
+    case FieldKind::Template:
+      if (v.is_object() && v.contains("template")) {
+        if (!v["template"].is_string() || v.size() != 1) {
+          error(path, key, "expected {\"template\": \"Name\"}, " + got(v));
+          return false;
+        }
+        const std::string name = v["template"].get<std::string>();
+        for (const auto& t : *templates_)
+          if (t->name == name) {
+            out = Value(static_cast<Object*>(t.get()));
+            return true;
+          }
+        error(path, key + ".template", "unknown template '" + name + "'");
+        return false;
+      }
+      if (!readRefObject(v, path, key, templateRoot, true, {}, target)) return false;
+      out = Value(static_cast<Object*>(target));
+      return true;
+    case FieldKind::Component: {
+      if (!readRefObject(v, path, key, templateRoot, false, {"component"}, target)) return false;
+      Component* c = nullptr;
+      if (auto it = v.find("component"); it != v.end()) {
+        if (!it->is_string()) {
+          error(path, key + ".component", "expected a type name, " + got(*it));
+          return false;
+        }
+        const std::string typeName = it->get<std::string>();
+        if (!engine_.types().find(typeName)) {
+          error(path, key + ".component", "unknown type '" + typeName + "'");
+          return false;
+        }
+        c = target->getComponentByName(typeName);
+        if (!c) {
+          error(path, key + ".component",
+                "'" + target->path() + "' has no component '" + typeName + "'");
+          return false;
+        }
+      } else {
+        for (const auto& comp : target->components())
+          if (f.accepts && f.accepts(*comp)) {
+            c = comp.get();
+            break;
+          }
+        if (!c) {
+          error(path, key + ".ref",
+                "'" + target->path() + "' has no component that fits the field");
+          return false;
+        }
+      }
+      out = Value(static_cast<Object*>(c));
+      return true;
+    }
+    case FieldKind::Binding:
+      return readBinding(v, path, key, templateRoot, out);
+    default:
+      error(path, key, "internal: not a reference kind");
+      return false;
+  }
+}
+
+bool Builder::readBinding(const json& v, const std::string& path, const std::string& key,
+                          SceneObject* templateRoot, Value& out) {
+  if (!v.is_object()) {
+    error(path, key,
+          "expected {\"target\": \"Object/Path\", \"component\": \"Type\", \"op\": \"Name\"}, " +
+              got(v));
+    return false;
+  }
+  bool ok = true;
+  for (const auto& [k, _] : v.items())
+    if (k != "target" && k != "component" && k != "op" && k != "arg") {
+      error(path, key + "." + k, "unknown key in a binding (expected target, component, op, arg)");
+      ok = false;
+    }
+  auto str = [&](const char* name, std::string& s) {
+    auto it = v.find(name);
+    if (it == v.end() || !it->is_string()) {
+      error(path, key + "." + name, std::string("a binding needs a string '") + name + "'");
+      return false;
+    }
+    s = it->get<std::string>();
+    return true;
+  };
+  std::string targetPath, typeName, opName;
+  const bool hasTarget = str("target", targetPath);
+  const bool hasType = str("component", typeName);
+  const bool hasOp = str("op", opName);
+  if (!hasTarget || !hasType || !hasOp) return false;
+  SceneObject* target = findPath(targetPath, templateRoot, false);
+  if (!target) {
+    error(path, key + ".target", "unknown object '" + targetPath + "'");
+    return false;
+  }
+  const TypeDesc* type = engine_.types().find(typeName);
+  if (!type) {
+    error(path, key + ".component", "unknown type '" + typeName + "'");
+    return false;
+  }
+  if (!target->getComponentByName(typeName)) {
+    error(path, key + ".component", "'" + target->path() + "' has no component '" + typeName + "'");
+    ok = false;
+  }
+  const OpDesc* op = type->findOp(opName);
+  if (!op) {
+    error(path, key + ".op", "unknown operation '" + opName + "' on type '" + typeName + "'");
+    return false;
+  }
+  Value arg;
+  auto argIt = v.find("arg");
+  const bool hasArg = argIt != v.end() && !argIt->is_null();
+  const std::string argKey = key + ".arg";
+  if (op->arg == ArgKind::Object && argIt != v.end() && argIt->is_null()) {
+    arg = Value(static_cast<Object*>(nullptr));  // an absent object, given as such
+  } else if (op->arg == ArgKind::None) {
+    if (hasArg) {
+      error(path, argKey, "operation '" + opName + "' takes no argument");
+      return false;
+    }
+  } else if (!hasArg) {
+    error(path, argKey, "operation '" + opName + "' needs an argument");
+    return false;
+  } else if (op->arg == ArgKind::Object) {
+    SceneObject* o = nullptr;
+    if (!readRefObject(*argIt, path, argKey, templateRoot, false, {}, o)) return false;
+    arg = Value(static_cast<Object*>(o));
+  } else {
+    const json& a = *argIt;
+    Value given;
+    int i = 0;
+    float f = 0;
+    if (a.is_boolean())
+      given = Value(a.get<bool>());
+    else if (readInt(a, i))
+      given = Value(i);
+    else if (!a.is_number_integer() && readFloat(a, f))
+      given = Value(f);
+    else if (a.is_string())
+      given = Value(a.get<std::string>());
+    if (!opArgFromValue(op->arg, given, arg)) {
+      error(path, argKey, std::string("expected ") + argKindText(op->arg) + ", " + got(a));
+      return false;
+    }
+  }
+  out = Value(ValueList{Value(static_cast<Object*>(target)), Value(typeName), Value(opName),
+                        std::move(arg)});
+  return ok;
+}
+
+void Builder::resolve(const PendingRef& p) {
+  Value v;
+  const bool ok = readValue(
+      *p.field, *p.value, p.objectPath, p.key, v,
+      [&](const FieldDesc& f, const json& e, const std::string& path, const std::string& key,
+          Value& out) { return readReference(f, e, path, key, p.templateRoot, out); });
+  if (!ok) return;
+  if (!p.field->set(instanceOf(*p.type, *p.component), v))
+    error(p.objectPath, p.key,
+          std::string("the referenced object or component does not fit this ") +
+              fieldKindName(p.field->kind).data() + " field");
+}
+
+}  // namespace platform::scenefile_oracle

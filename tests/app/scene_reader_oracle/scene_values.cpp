@@ -1,0 +1,133 @@
+// Field values that need no other object: numbers, strings, vectors, enumerations, assets.
+
+#include "app/scene_reader_oracle/scene_builder.h"
+
+namespace platform::scenefile_oracle {
+
+void Builder::readFields(Component& comp, const TypeDesc& type, const json& fields,
+                         const std::string& path, const std::string& where,
+                         SceneObject* templateRoot) {
+  if (!fields.is_object()) {
+    error(path, where, "expected an object of field: value, " + got(fields));
+    return;
+  }
+  for (const auto& [name, value] : fields.items()) {
+    const std::string key = where + "." + name;
+    const FieldDesc* f = type.findField(name);
+    if (!f) {
+      error(path, key, "unknown field '" + name + "' on type '" + type.name + "'");
+      continue;
+    }
+    if (isReferenceKind(f->kind)) {
+      pending_.push_back({&comp, &type, f, &value, path, key, templateRoot});
+      continue;
+    }
+    Value v;
+    if (!readValue(
+            *f, value, path, key, v,
+            [this](const FieldDesc& fd, const json& e, const std::string& p, const std::string& k,
+                   Value& out) { return readPlain(fd, e, p, k, out); }))
+      continue;
+    if (!f->set(instanceOf(type, comp), v))
+      error(path, key,
+            std::string("value does not fit a ") + std::string(fieldKindName(f->kind)) + " field");
+  }
+}
+
+// Kinds that need no other object: numbers, strings, vectors, enumerations, assets.
+bool Builder::readPlain(const FieldDesc& f, const json& v, const std::string& path,
+                        const std::string& key, Value& out) {
+  auto fail = [&](std::string why) {
+    error(path, key, std::move(why));
+    return false;
+  };
+  switch (f.kind) {
+    case FieldKind::Bool:
+      if (!v.is_boolean()) return fail("expected true or false, " + got(v));
+      out = Value(v.get<bool>());
+      return true;
+    case FieldKind::Int: {
+      if (!v.is_number_integer()) return fail("expected an integer, " + got(v));
+      int i = 0;
+      if (!readInt(v, i)) return fail("integer out of range, " + got(v));
+      out = Value(i);
+      return true;
+    }
+    case FieldKind::Float: {
+      if (!v.is_number()) return fail("expected a number, " + got(v));
+      float f = 0;
+      if (!readFloat(v, f)) return fail("number out of range, " + got(v));
+      out = Value(f);
+      return true;
+    }
+    case FieldKind::String:
+      if (!v.is_string()) return fail("expected a string, " + got(v));
+      out = Value(v.get<std::string>());
+      return true;
+    case FieldKind::Vec3: {
+      Vec3 vec;
+      std::string why;
+      if (!readVec3(v, vec, why)) return fail(why);
+      out = Value(vec);
+      return true;
+    }
+    case FieldKind::Enum: {
+      const auto& names = f.enumNames;
+      if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        for (std::size_t i = 0; i < names.size(); ++i)
+          if (names[i] == s) {
+            out = Value(static_cast<int>(i));
+            return true;
+          }
+        std::string known;
+        for (const auto& n : names)
+          known += (known.empty() ? "" : ", ") + n;
+        return fail("unknown value '" + s + "' of the enumeration" +
+                    (known.empty() ? std::string(" (it has no names: give a number)")
+                                   : " (expected one of " + known + ")"));
+      }
+      if (!v.is_number_integer()) return fail("expected an enumeration name, " + got(v));
+      const auto i = v.get<std::int64_t>();
+      if (names.empty() ? (i < INT_MIN || i > INT_MAX)
+                        : (i < 0 || i >= static_cast<std::int64_t>(names.size())))
+        return fail("enumeration value out of range, " + got(v));
+      out = Value(static_cast<int>(i));
+      return true;
+    }
+    case FieldKind::Sound:
+    case FieldKind::Sprite: {
+      const AssetKind kind = f.kind == FieldKind::Sound ? AssetKind::Sound : AssetKind::Sprite;
+      if (v.is_null()) {
+        out = Value(static_cast<Object*>(nullptr));
+        return true;
+      }
+      if (!v.is_string())
+        return fail(std::string("expected the name of a ") + fieldKindName(f.kind).data() + ", " +
+                    got(v));
+      const std::string name = v.get<std::string>();
+      Asset* a = engine_.findAsset(name, kind);
+      if (!a)
+        return fail(std::string("unknown ") + fieldKindName(f.kind).data() + " '" + name +
+                    "' (declare it under assets." +
+                    (kind == AssetKind::Sound ? "sounds" : "sprites") + ")");
+      out = Value(static_cast<Object*>(a));
+      return true;
+    }
+    default:
+      return fail("internal: not a plain field kind");
+  }
+}
+
+bool Builder::readVec3(const json& v, Vec3& out, std::string& why) {
+  float c[3] = {0, 0, 0};
+  if (!v.is_array() || v.size() != 3 || !readFloat(v[0], c[0]) || !readFloat(v[1], c[1]) ||
+      !readFloat(v[2], c[2])) {
+    why = "expected three numbers [x, y, z], " + got(v);
+    return false;
+  }
+  out = Vec3(c[0], c[1], c[2]);
+  return true;
+}
+
+}  // namespace platform::scenefile_oracle
