@@ -1360,6 +1360,15 @@ def sign(m, tag, at, angle):
         box(m, "white", (0.3, 0.06, 0.04), at, rot=(0, 0, angle + 45))
 
 
+def stand():
+    """The vehicle screen's turntable: a dark disc 5.6 m across, 0.3 m high, a blue ring on top."""
+    m = Mesh()
+    cylinder(m, "darkgrey", 2.8, 0.22, (0, 0.11, 0), segments=24, radius2=2.7)
+    cylinder(m, "blue", 2.7, 0.06, (0, 0.25, 0), segments=24, radius2=2.6)
+    cylinder(m, "metal", 2.4, 0.04, (0, 0.29, 0), segments=24)
+    return Model("stand", Node("Model", children=[Node("Stand", m)]), kind="piece")
+
+
 def pointer():
     """The pointer over a wheel: a yellow arrow pointing down at the sector it reads."""
     m = Mesh()
@@ -1379,10 +1388,8 @@ def all_models():
     models += [building(k, 12.0 + 8.0 * (k - 1)) for k in range(1, 6)]
     models += [road(), crossing(), lamp_post(), tree()]
     models += [dock(), ship(), crane(), water(), hangar(), gun_base(), gun_barrel(), drone()]
-    tables = {"wheel_star": spin.STAR_WHEEL, "wheel_coin": spin.COIN_WHEEL,
-              "wheel_diamond": spin.DIAMOND_WHEEL, "wheel_pair": spin.PAIR_WHEEL}
-    models += [prize_wheel(name, tags) for name, tags in tables.items()]
-    models.append(pointer())
+    models += [prize_wheel(name, tags) for name, tags in spin.WHEEL_MODELS.items()]
+    models += [pointer(), stand()]
     return models
 
 

@@ -31,6 +31,12 @@ STAR_WHEEL = ["Coins", "Empty", "Diamonds", "Coins", "Jewels", "Empty", "10", "G
 PAIR_WHEEL = ["Coins", "Jewels", "Gift", "Diamonds"]
 HUNT = 3  # the treasure hunt, the one game under a controller
 
+# The wheels' models by prize table: tools/gen_models.py draws each sector of these from the
+# same table and the same sector_points as the sector colliders below, so the prize under the
+# pointer is the one drawn there.
+WHEEL_MODELS = {"wheel_star": STAR_WHEEL, "wheel_coin": COIN_WHEEL,
+                "wheel_diamond": DIAMOND_WHEEL, "wheel_pair": PAIR_WHEEL}
+
 # Mini-games by index: (title, kind, payout table flag or None, sector tags).
 GAMES = [
     ("Star wheel", "wheel", "WheelStar", STAR_WHEEL),
