@@ -2,8 +2,9 @@
 """Reruns every scene generator (tools/gen_*.py) into a scratch folder and exits 1 when a
 committed scene in assets/scenes differs from what its generator writes now, or when a
 generator fails. Scenes are data: the generator is their source, the JSON its output.
-The model generator (tools/gen_models.py) is checked the same way against assets/models:
-every file it writes must be committed unchanged, and no other model file may be there."""
+The generators of other assets (ASSET_GENERATORS: models into assets/models, sounds into
+assets/audio) are checked the same way against their folder: every file one writes must be
+committed unchanged, and no other file may be there."""
 import filecmp
 import glob
 import os
@@ -14,42 +15,48 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-MODELS = "gen_models.py"
+# generator: (the variable naming its output folder, the folder of assets/ it writes)
+ASSET_GENERATORS = {
+    "gen_models.py": ("ROBOCITY_MODELS_OUT", "models"),
+    "gen_sounds.py": ("ROBOCITY_AUDIO_OUT", "audio"),
+}
 
 
-def check_models(gen, failures):
+def check_assets(gen, failures):
+    name = os.path.basename(gen)
+    variable, folder = ASSET_GENERATORS[name]
     with tempfile.TemporaryDirectory() as out:
-        env = dict(os.environ, ROBOCITY_MODELS_OUT=out)
+        env = dict(os.environ, **{variable: out})
         r = subprocess.run([sys.executable, gen], env=env, capture_output=True, text=True)
         if r.returncode != 0:
-            failures.append(f"{MODELS} failed: {r.stderr.strip()[-2000:]}")
+            failures.append(f"{name} failed: {r.stderr.strip()[-2000:]}")
             return
         written = sorted(os.path.basename(p) for p in glob.glob(os.path.join(out, "*")))
-        committed_dir = os.path.join(ROOT, "assets", "models")
+        committed_dir = os.path.join(ROOT, "assets", folder)
         committed = sorted(os.path.basename(p)
                            for p in glob.glob(os.path.join(committed_dir, "*")))
         if not written:
-            failures.append(f"{MODELS} wrote no model into $ROBOCITY_MODELS_OUT")
+            failures.append(f"{name} wrote nothing into ${variable}")
         for name in written:
             if name not in committed:
-                failures.append(f"{MODELS} writes {name}, which is not committed")
+                failures.append(f"{name} writes {name}, which is not committed")
             elif not filecmp.cmp(os.path.join(out, name), os.path.join(committed_dir, name),
                                  shallow=False):
-                failures.append(f"assets/models/{name} differs from what {MODELS} writes: "
-                                f"run python3 tools/{MODELS} and commit its output")
+                failures.append(f"assets/{folder}/{name} differs from what {name} writes: "
+                                f"run python3 tools/{name} and commit its output")
         for name in committed:
             if name not in written:
-                failures.append(f"assets/models/{name} is not written by {MODELS}: "
+                failures.append(f"assets/{folder}/{name} is not written by {name}: "
                                 "remove it or generate it")
-        print(f"{MODELS}: {len(written)} model file(s) checked")
+        print(f"{name}: {len(written)} file(s) of assets/{folder} checked")
 
 
 def main():
     failures = []
     generators = sorted(glob.glob(os.path.join(ROOT, "tools", "gen_*.py")))
     for gen in generators:
-        if os.path.basename(gen) == MODELS:
-            check_models(gen, failures)
+        if os.path.basename(gen) in ASSET_GENERATORS:
+            check_assets(gen, failures)
             continue
         with tempfile.TemporaryDirectory() as out:
             env = dict(os.environ, ROBOCITY_SCENES_OUT=out)

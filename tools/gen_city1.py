@@ -14,7 +14,8 @@ import argparse
 import math
 
 from adverts import place_adverts
-from scenegen import bind, button, comp, cpp_default, label, obj, ref, rect, ui, write_scene
+from scenegen import (bind, button, comp, cpp_default, label, obj, ref, rect, sound, ui,
+                      write_scene)
 
 BLOCK = 40.0      # distance between street centres
 BLOCKS = 5        # blocks per side
@@ -535,23 +536,28 @@ def dialog_canvas():
     ])
 
 
+def sounds():
+    """The scene's clips by the names its components use, each a file of gen_sounds.py."""
+    return {
+        "click": sound("click", 0.8),
+        "typing": sound("typing", 0.6),
+        "start": sound("start"),
+        "complete": sound("success"),
+        "fail": sound("times_up"),
+        "transform": sound("transform"),
+        "hit1": sound("hit1", 0.8),
+        "hit2": sound("hit2", 0.8),
+        "footstep": sound("footstep", 0.7),
+        "cityloop": sound("city_ambience", 0.6),
+        "rocket": sound("rocket_launch", 0.8),
+        "blast": sound("explosion"),
+    }
+
+
 def scene():
     return {
         "assets": {
-            "sounds": {
-                "click": {"wave": "square", "freq": 880, "length": 0.06, "volume": 0.5},
-                "typing": {"wave": "square", "freq": 1400, "length": 0.05, "volume": 0.3},
-                "start": {"wave": "triangle", "freq": 520, "length": 0.2, "volume": 0.6},
-                "complete": {"wave": "sine", "freq": 660, "length": 0.8, "volume": 0.7},
-                "fail": {"wave": "saw", "freq": 180, "length": 0.8, "volume": 0.6},
-                "transform": {"wave": "triangle", "freq": 320, "length": 1.2, "volume": 0.6},
-                "hit1": {"wave": "noise", "freq": 200, "length": 0.15, "volume": 0.6},
-                "hit2": {"wave": "noise", "freq": 300, "length": 0.12, "volume": 0.6},
-                "footstep": {"wave": "noise", "freq": 90, "length": 0.4, "volume": 0.5},
-                "cityloop": {"wave": "noise", "freq": 60, "length": 2.0, "volume": 0.15},
-                "rocket": {"wave": "noise", "freq": 500, "length": 0.4, "volume": 0.5},
-                "blast": {"wave": "noise", "freq": 90, "length": 0.7, "volume": 0.7},
-            },
+            "sounds": sounds(),
             "sprites": dict({"panel": {"color": [1, 1, 1, 1]}},
                             **{f"icon_{w[0]}": {"color": w[1]} for w in WEAPONS}),
         },

@@ -11,7 +11,7 @@ commit its output:  python3 tools/gen_city3.py
 """
 import gen_city1 as city1
 from adverts import place_adverts
-from scenegen import comp, cpp_default, label, obj, ref, ui, write_scene
+from scenegen import comp, cpp_default, label, obj, ref, sound, ui, write_scene
 
 NAME = "The City 3"
 FIRST = 10                      # the first mission index of chapter 3
@@ -372,8 +372,7 @@ def scene():
         OBJECTIVES_ALL
     find(objects, "Canvas/GameControls").setdefault("children", []).append(pop_up_panel())
     fields_of(objects, "Main Camera", "AudioSource")["clip"] = "seaside"
-    s["assets"]["sounds"]["seaside"] = {"wave": "noise", "freq": 40, "length": 2.0,
-                                        "volume": 0.15}
+    s["assets"]["sounds"]["seaside"] = sound("seaside", 0.7)
     s["templates"] += scenery_templates() + enemy_templates()
     return s
 

@@ -11,14 +11,14 @@ the placements of these scenes come from tools/adverts.py (its PLACEMENTS table,
 name and object path).
 """
 from adverts import place_adverts
-from scenegen import bind, button, comp, label, obj, ref, ui, write_scene
+from scenegen import bind, button, comp, label, obj, ref, sound, ui, write_scene
 
 # The object of each screen that carries its screen components (and the button sound source).
 SCREEN = "Screen"
 
 SOUNDS = {
-    "click": {"wave": "square", "freq": 880, "length": 0.06, "volume": 0.5},
-    "menumusic": {"wave": "triangle", "freq": 220, "length": 2.0, "volume": 0.2},
+    "click": sound("click", 0.8),
+    "menumusic": sound("music_menu", bus="music"),
 }
 
 BLUE = (0.2, 0.45, 0.8, 1.0)

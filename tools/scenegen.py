@@ -84,6 +84,16 @@ def button(name, x, y, w, h, caption, bindings, anchor=(0.5, 0.5), active=True,
               children=[label("Label", 0, 0, w, h, caption, 30)])
 
 
+def sound(file, volume=None, bus=None):
+    """A clip of assets/audio/<file>.wav (made by gen_sounds.py); bus "music" for music."""
+    d = {"file": file + ".wav"}
+    if volume is not None:
+        d["volume"] = volume
+    if bus is not None:
+        d["bus"] = bus
+    return d
+
+
 def scenes_dir():
     """The folder the generated scenes go to: $ROBOCITY_SCENES_OUT when set (the
     generator check writes into a scratch folder), else assets/scenes."""

@@ -71,7 +71,8 @@ void registerTypes(platform::TypeRegistry& types, const AppOptions& options) {
 bool installServices(platform::Engine& engine, const AppOptions& options, ServiceUse use,
                      std::string& error) {
   platform::installInput(engine);
-  platform::installAudio(engine);  // silent backend: the window brings a real one
+  // Silent backend: the window brings a real one. Clips are read from assets/audio.
+  platform::installAudio(engine).setSoundFolder(options.assetsDir / "audio");
   platform::installUi(engine);
   platform::installUiOverlays(engine);
   platform::installPhysics(engine);

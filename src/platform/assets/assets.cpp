@@ -19,54 +19,20 @@ namespace platform {
 
 namespace {
 
-// Reads an already resolved file; `shown` is how messages name it. It opens the very path that
-// was checked and refuses a symbolic link there (O_NOFOLLOW), so a link swapped in after the
-// check cannot lead the read out of the data folder; the checks that follow use the open file.
+// Reads an already resolved file whole; `shown` is how messages name it.
 std::optional<std::string> readResolved(const fs::path& file, const std::string& shown,
                                         std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT)
-      error = "no file '" + shown + "' in the data folder";
-    else if (err == ELOOP)
-      error = "'" + shown + "' became a symbolic link after it was checked";
-    else
-      error = "cannot open '" + shown + "': " + std::strerror(err);
-    return std::nullopt;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  auto opened = DataFolder::openResolved(file, shown, kMaxDataFileBytes, error);
+  if (!opened) return std::nullopt;
+  std::string content(static_cast<std::size_t>(opened->size()), '\0');
+  const long long n = opened->readAt(content.data(), content.size(), 0);
+  if (n < 0) {
     error = "cannot read '" + shown + "': " + std::strerror(errno);
     return std::nullopt;
   }
-  if (!S_ISREG(st.st_mode)) {
-    error = "'" + shown + "' is not a file";
+  if (static_cast<std::size_t>(n) != content.size()) {
+    error = "cannot read '" + shown + "': the file ended early";
     return std::nullopt;
-  }
-  const auto size = static_cast<std::uintmax_t>(st.st_size);
-  if (size > kMaxDataFileBytes) {
-    error = "'" + shown + "' is too large (" + std::to_string(size) + " bytes)";
-    return std::nullopt;
-  }
-  std::string content(static_cast<std::size_t>(size), '\0');
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read '" + shown + "': " + std::strerror(errno);
-      return std::nullopt;
-    }
-    if (n == 0) {
-      error = "cannot read '" + shown + "': the file ended early";
-      return std::nullopt;
-    }
-    done += static_cast<std::size_t>(n);
   }
   return content;
 }

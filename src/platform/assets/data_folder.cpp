@@ -1,6 +1,8 @@
 #include "platform/assets/data_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -216,6 +218,72 @@ std::optional<fs::path> DataFolder::resolveAddress(std::string_view address,
   error = "address '" + printableText(address) +
           "' has an unsupported scheme (file:// or the data folder's package address)";
   return std::nullopt;
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = o.fd_;
+    size_ = o.size_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+long long OpenFile::readAt(void* out, std::size_t bytes, std::uintmax_t offset) const {
+  std::size_t done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::pread(fd_, static_cast<char*>(out) + done, bytes - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+std::optional<OpenFile> DataFolder::open(std::string_view path, std::uintmax_t maxBytes,
+                                         std::string& error) const {
+  auto file = resolve(path, error);
+  if (!file) return std::nullopt;
+  return openResolved(*file, printableText(path), maxBytes, error);
+}
+
+std::optional<OpenFile> DataFolder::openResolved(const fs::path& file, const std::string& shown,
+                                                 std::uintmax_t maxBytes, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT)
+      error = "no file '" + shown + "'";
+    else if (err == ELOOP)
+      error = "'" + shown + "' became a symbolic link after it was checked";
+    else
+      error = "cannot open '" + shown + "': " + std::strerror(err);
+    return std::nullopt;
+  }
+  OpenFile opened(fd, 0);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read '" + shown + "': " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "'" + shown + "' is not a file";
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > maxBytes) {
+    error = "'" + shown + "' is too large (" + std::to_string(size) + " bytes, at most " +
+            std::to_string(maxBytes) + ")";
+    return std::nullopt;
+  }
+  return OpenFile(opened.release(), size);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,24 @@ namespace platform {
 Audio::Audio(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine),
       backend_(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()) {}
+
+void Audio::setSoundFolder(std::filesystem::path folder) {
+  folder_ = std::make_shared<const DataFolder>(std::move(folder));
+}
+
+void Audio::setBusVolume(AudioBus bus, float volume) {
+  bus_[static_cast<std::size_t>(bus)] = std::isfinite(volume) ? clamp01(volume) : 0.0f;
+  pushGains();
+}
+
+void Audio::duck(bool on) {
+  ducks_ = std::max(0, ducks_ + (on ? 1 : -1));
+  pushGains();
+}
+
+void Audio::pushGains() {
+  backend_->setGains(bus_, masterGain());
+}
 
 Audio::~Audio() {
   for (const Voice& v : voices_)
@@ -45,9 +64,12 @@ VoiceId Audio::startVoice(const AudioClip& clip, const VoiceParams& params, Play
   v.oneShot = kind != PlayKind::Play;
   v.scale = scale;
   v.volume = params.volume;
+  v.pitch = params.pitch;
+  VoiceParams onBus = params;
+  onBus.bus = clip.bus();
   v.end = params.loop ? std::numeric_limits<double>::infinity() : now() + clip.length();
   voices_.push_back(std::move(v));
-  backend_->play(id, clip, params);
+  backend_->play(id, clip, onBus);
   return id;
 }
 
@@ -108,17 +130,28 @@ void Audio::render() {
       v.volume = volume;
       backend_->setVolume(v.id, volume);
     }
+    const float pitch = s->effectivePitch();
+    if (pitch != v.pitch) {
+      v.pitch = pitch;
+      backend_->setPitch(v.id, pitch);
+    }
   }
 }
 
 Audio& installAudio(Engine& engine, std::unique_ptr<AudioBackend> backend) {
   engine.setAssetFactory(AssetKind::Sound,
-                         [](Engine&, const std::string& name, const nlohmann::json& desc,
+                         [](Engine& e, const std::string& name, const nlohmann::json& desc,
                             std::string& error) -> std::unique_ptr<Asset> {
-                           return AudioClip::fromDescription(name, desc, error);
+                           const Audio* audio = e.service<Audio>();
+                           return AudioClip::fromDescription(
+                               name, desc, error, audio ? audio->soundFolder() : nullptr);
                          });
+  engine.setAssetCheck(AssetKind::Sound,
+                       [](Engine&, Asset& a) { return static_cast<AudioClip&>(a).probe(); });
   if (Audio* a = engine.service<Audio>()) return *a;
-  return engine.addService<Audio>(engine, std::move(backend));
+  Audio& audio = engine.addService<Audio>(engine, std::move(backend));
+  audio.setBusVolume(AudioBus::Effects, 1.0f);
+  return audio;
 }
 
 void registerAudioTypes(TypeRegistry& registry) {

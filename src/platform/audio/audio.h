@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,10 +34,20 @@ struct VoiceParams {
   bool spatial = false;
   /// World position of a spatial voice.
   Vec3 position{0.0f};
+  /// Playback speed: 1 as recorded, 2 an octave up (kMinPitch..kMaxPitch).
+  float pitch = 1.0f;
+  /// The bus it is mixed on.
+  AudioBus bus = AudioBus::Effects;
 };
 
+/// Pitch limits of a voice.
+inline constexpr float kMinPitch = 0.25f;
+inline constexpr float kMaxPitch = 4.0f;
+/// The number of buses.
+inline constexpr std::size_t kAudioBusCount = 2;
+
 /// Where sound goes. The headless build plays nothing; a desktop backend mixes
-/// the clips' synthesised samples into the sound device. All calls come from
+/// the clips' samples into the sound device. All calls come from
 /// the main thread. A voice that is not looping ends by itself after its clip's
 /// length; stop() is only called to cut one short.
 class AudioBackend {
@@ -48,6 +60,10 @@ class AudioBackend {
   virtual void stop(VoiceId id) = 0;
   /// Changes the volume (0..1) of a playing voice.
   virtual void setVolume(VoiceId id, float volume) = 0;
+  /// Changes the pitch of a playing voice.
+  virtual void setPitch(VoiceId, float) {}
+  /// Sets the volume (0..1) every voice of `bus` is mixed at, and the master gain over all.
+  virtual void setGains(const std::array<float, kAudioBusCount>&, float) {}
 };
 
 /// The backend of headless runs: every voice is silent.
@@ -113,6 +129,25 @@ class Audio : public Service {
   /// Where voices go.
   AudioBackend& backend() { return *backend_; }
 
+  /// Where sound files are read from (the "audio" folder beside the data folder). File clips
+  /// loaded before this is set, or with none, do not read.
+  void setSoundFolder(std::filesystem::path folder);
+  /// The sound folder; null before setSoundFolder.
+  std::shared_ptr<const DataFolder> soundFolder() const { return folder_; }
+
+  /// The player's volume (0..1) for one bus; both start at 1.
+  void setBusVolume(AudioBus bus, float volume);
+  float busVolume(AudioBus bus) const { return bus_[static_cast<std::size_t>(bus)]; }
+  /// Lowers all game sound to kDuckGain while on (a full-screen advert shows) and restores it
+  /// when off. Calls nest: it stays lowered until every duck(true) had its duck(false).
+  void duck(bool on);
+  /// True while lowered.
+  bool ducked() const { return ducks_ > 0; }
+  /// The master gain now: 1, or kDuckGain while ducked.
+  float masterGain() const { return ducks_ > 0 ? kDuckGain : 1.0f; }
+  /// What a full-screen advert leaves of the game's sound.
+  static constexpr float kDuckGain = 0.15f;
+
   /// Step 8: drops finished voices and passes volume changes of their sources on.
   void render() override;
 
@@ -124,8 +159,10 @@ class Audio : public Service {
     bool oneShot = false;
     float scale = 1.0f;
     float volume = 1.0f;
+    float pitch = 1.0f;
     double end = 0.0;
   };
+  void pushGains();
   friend class AudioSource;
   // Starts a voice and records it. `source` plays it (null for sounds at a
   // point); `scale` is the one-shot volume scale, applied again whenever the
@@ -140,10 +177,14 @@ class Audio : public Service {
   std::vector<PlayRecord> plays_;
   std::vector<Voice> voices_;
   VoiceId nextId_ = 1;
+  std::shared_ptr<const DataFolder> folder_;
+  std::array<float, kAudioBusCount> bus_{1.0f, 1.0f};
+  int ducks_ = 0;
 };
 
 /// Adds the audio service to `engine` (or returns the one it has) and makes the
-/// engine build sound assets from their scene-file descriptions.
+/// engine build sound assets from their scene-file descriptions, with AudioClip::probe as
+/// their asset check.
 Audio& installAudio(Engine& engine, std::unique_ptr<AudioBackend> backend = nullptr);
 
 /// Registers the audio component types ("AudioSource").

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/math.h"
+
 namespace platform {
 
 namespace {
@@ -56,15 +58,57 @@ AudioClip::AudioClip(std::string name, float length, Tone tone)
       length_(std::isfinite(length) ? std::clamp(length, 0.0f, kMaxLength) : 0.0f),
       tone_(tone) {}
 
-std::unique_ptr<AudioClip> AudioClip::fromDescription(std::string name, const nlohmann::json& desc,
-                                                      std::string& error) {
-  if (!desc.is_object()) {
-    error = "a sound is described by an object such as {\"wave\": \"sine\", \"length\": 0.2}";
+AudioClip::AudioClip(std::string name, std::shared_ptr<const DataFolder> folder, std::string file,
+                     float volume, AudioBus bus)
+    : Asset(std::move(name)),
+      length_(0.0f),
+      folder_(std::move(folder)),
+      file_(std::move(file)),
+      gain_(std::isfinite(volume) ? clamp01(volume) : 0.0f),
+      bus_(bus) {}
+
+namespace {
+std::unique_ptr<AudioClip> fileClip(std::string name, const nlohmann::json& desc,
+                                    std::string& error, std::shared_ptr<const DataFolder> folder) {
+  for (const auto& [key, value] : desc.items())
+    if (key != "file" && key != "volume" && key != "bus") {
+      error = "unknown key \"" + key + "\" (expected file, volume, bus)";
+      return nullptr;
+    }
+  const auto& f = desc.at("file");
+  if (!f.is_string() || f.get<std::string>().empty()) {
+    error = "\"file\" must name a sound file, not " + f.dump();
     return nullptr;
   }
+  float volume = 1.0f;
+  if (desc.contains("volume") && !readNumber(desc, "volume", 0.0f, 1.0f, volume, error))
+    return nullptr;
+  AudioBus bus = AudioBus::Effects;
+  if (desc.contains("bus")) {
+    const auto& b = desc.at("bus");
+    if (b == "music")
+      bus = AudioBus::Music;
+    else if (b != "effects") {
+      error = "\"bus\" must be \"effects\" or \"music\", not " + b.dump();
+      return nullptr;
+    }
+  }
+  return std::make_unique<AudioClip>(std::move(name), std::move(folder), f.get<std::string>(),
+                                     volume, bus);
+}
+}  // namespace
+
+std::unique_ptr<AudioClip> AudioClip::fromDescription(std::string name, const nlohmann::json& desc,
+                                                      std::string& error,
+                                                      std::shared_ptr<const DataFolder> folder) {
+  if (!desc.is_object()) {
+    error = "a sound is described by an object such as {\"file\": \"click.wav\"}";
+    return nullptr;
+  }
+  if (desc.contains("file")) return fileClip(std::move(name), desc, error, std::move(folder));
   for (const auto& [key, value] : desc.items())
     if (key != "wave" && key != "freq" && key != "length" && key != "volume") {
-      error = "unknown key \"" + key + "\" (expected wave, freq, length, volume)";
+      error = "unknown key \"" + key + "\" (expected file, or wave, freq, length, volume)";
       return nullptr;
     }
   if (!desc.contains("length")) {
@@ -94,9 +138,62 @@ std::unique_ptr<AudioClip> AudioClip::fromDescription(std::string name, const nl
   return std::make_unique<AudioClip>(std::move(name), length, tone);
 }
 
+std::string AudioClip::probe() {
+  if (file_.empty()) return {};
+  length_ = 0.0f;
+  std::string error;
+  auto decoder = openDecoder(error);
+  if (!decoder) return error;
+  length_ = static_cast<float>(decoder->info().seconds());
+  return {};
+}
+
+std::unique_ptr<SoundDecoder> AudioClip::openDecoder(std::string& error) const {
+  if (file_.empty()) {
+    error = "'" + name + "' is not a sound file";
+    return nullptr;
+  }
+  if (!folder_) {
+    error = "no sound folder to read '" + printableText(file_) + "' from";
+    return nullptr;
+  }
+  auto bytes = SoundBytes::fromFolder(*folder_, file_, error);
+  if (!bytes) return nullptr;
+  return SoundDecoder::open(std::move(bytes), printableText(file_), error);
+}
+
+std::shared_ptr<const Pcm> AudioClip::pcm(std::string& error) const {
+  if (pcm_) return pcm_;
+  auto out = std::make_shared<Pcm>();
+  if (file_.empty()) {
+    out->sampleRate = kToneRate;
+    out->samples = samples(kToneRate);
+  } else {
+    if (length_ <= 0.0f) {
+      error = "'" + printableText(file_) + "' is silent: it did not read when loaded";
+      return nullptr;
+    }
+    if (streamed()) {
+      error = "'" + printableText(file_) + "' is streamed, not decoded whole";
+      return nullptr;
+    }
+    auto decoder = openDecoder(error);
+    if (!decoder || !decodeAll(*decoder, *out, printableText(file_), error)) return nullptr;
+    if (gain_ != 1.0f)
+      for (float& x : out->samples)
+        x *= gain_;
+  }
+  pcm_ = std::move(out);
+  return pcm_;
+}
+
 const std::vector<float>& AudioClip::samples(int sampleRate) const {
   sampleRate = std::clamp(sampleRate, 8000, 192000);
   if (samplesRate_ == sampleRate) return samples_;
+  if (!file_.empty()) {
+    samples_.clear();
+    return samples_;
+  }
   const auto count = static_cast<std::size_t>(std::lround(length_ * sampleRate));
   samples_.assign(count, 0.0f);
   samplesRate_ = sampleRate;

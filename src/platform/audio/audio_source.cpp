@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/engine.h"
@@ -12,7 +13,8 @@ AudioSource::AudioSource(const AudioSource& o)
       loop(o.loop),
       volume(o.volume),
       playOnAwake(o.playOnAwake),
-      mute(o.mute) {}
+      mute(o.mute),
+      pitch(o.pitch) {}
 
 double AudioSource::now() const {
   return attached() ? engine().time().unscaledTime : 0.0;
@@ -27,6 +29,11 @@ float AudioSource::effectiveVolume() const {
   return clamp01(volume);
 }
 
+float AudioSource::effectivePitch() const {
+  if (!std::isfinite(pitch)) return 1.0f;
+  return std::clamp(pitch, kMinPitch, kMaxPitch);
+}
+
 void AudioSource::play() {
   const AudioClip* c = clip.get();
   if (!c || !isActiveAndEnabled()) return;
@@ -34,6 +41,7 @@ void AudioSource::play() {
   if (mainActive_ && a) a->stopVoice(main_.id);
   VoiceParams p;
   p.volume = effectiveVolume();
+  p.pitch = effectivePitch();
   p.loop = loop;
   // Without an audio service the source still keeps its own time, so game
   // logic that asks isPlaying behaves the same.
@@ -78,6 +86,7 @@ void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
   if (!std::isfinite(volumeScale)) volumeScale = 0.0f;
   VoiceParams p;
   p.volume = clamp01(effectiveVolume() * volumeScale);
+  p.pitch = effectivePitch();
   Audio* a = audio();
   Voice v;
   v.id = a ? a->startVoice(*oneShot, p, PlayKind::OneShot, this, volumeScale) : 0;
@@ -112,6 +121,7 @@ void AudioSource::describe(TypeInfo<AudioSource>& t) {
       .field("volume", &AudioSource::volume)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("mute", &AudioSource::mute)
+      .field("pitch", &AudioSource::pitch)
       .op("play", &AudioSource::play)
       .op("stop", &AudioSource::stop);
 }

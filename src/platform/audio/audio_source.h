@@ -33,6 +33,9 @@ class AudioSource : public Component {
   bool playOnAwake = true;
   /// Silences everything the source plays (it still counts as playing).
   bool mute = false;
+  /// Playback speed of what it plays (kMinPitch..kMaxPitch; an engine follows its speed).
+  /// Changes only how it sounds: a clip lasts its length whatever the pitch.
+  float pitch = 1.0f;
 
   /// Plays the main clip from its start, replacing a main clip already playing.
   /// Nothing happens without a clip or while not active and enabled.
@@ -51,6 +54,8 @@ class AudioSource : public Component {
 
   /// The volume voices of this source get now: 0 when muted, else volume in 0..1.
   float effectiveVolume() const;
+  /// The pitch voices of this source get now: pitch limited to kMinPitch..kMaxPitch.
+  float effectivePitch() const;
 
   /// Plays the clip when playOnAwake is set.
   void onEnabled() override;
@@ -59,7 +64,7 @@ class AudioSource : public Component {
   /// Stops everything.
   void onDestroyed() override;
 
-  /// Registers clip, loop, volume, playOnAwake, mute and the operations play and stop.
+  /// Registers clip, loop, volume, playOnAwake, mute, pitch and the operations play and stop.
   static void describe(TypeInfo<AudioSource>& t);
 
  private:

@@ -18,6 +18,10 @@ class Asset : public Object {
   virtual AssetKind assetKind() const = 0;
   /// Name the scenes use to refer to it.
   std::string name;
+  /// Why a file the asset is made from is missing or broken, as its kind's asset check
+  /// found (Engine::setAssetCheck); empty when it is fine. Such an asset stands in for
+  /// what is missing (a clip is silent) so a game goes on without it.
+  std::string assetError;
 };
 
 }  // namespace platform

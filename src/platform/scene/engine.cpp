@@ -511,6 +511,15 @@ void Engine::setAssetFactory(AssetKind kind, AssetFactory factory) {
   assetFactories_.emplace_back(kind, std::move(factory));
 }
 
+void Engine::setAssetCheck(AssetKind kind, AssetCheck check) {
+  for (auto& [k, c] : assetChecks_)
+    if (k == kind) {
+      c = std::move(check);
+      return;
+    }
+  assetChecks_.emplace_back(kind, std::move(check));
+}
+
 Asset* Engine::loadAsset(AssetKind kind, const std::string& name, const nlohmann::json& desc,
                          std::string& error) {
   if (Asset* a = findAsset(name, kind)) return a;
@@ -519,6 +528,8 @@ Asset* Engine::loadAsset(AssetKind kind, const std::string& name, const nlohmann
       auto a = f(*this, name, desc, error);
       if (!a) return nullptr;
       a->name = name;
+      for (auto& [ck, check] : assetChecks_)
+        if (ck == kind) a->assetError = check(*this, *a);
       return &addAsset(std::move(a));
     }
   error = "no factory for assets of this kind";

@@ -162,8 +162,16 @@ class Engine {
       Engine&, const std::string& name, const nlohmann::json& desc, std::string& error)>;
   /// Sets the factory for one kind (the audio module makes sounds, the UI sprites).
   void setAssetFactory(AssetKind kind, AssetFactory factory);
+  /// Checks the files an asset of one kind is made from (that they are there, within their
+  /// limits and read as that kind), filling in what they tell (a clip's length): "" when
+  /// they are fine, else the asset error. A scene load and validate-scenes both run it,
+  /// through loadAsset; a load logs the error and goes on, validate-scenes reports it.
+  using AssetCheck = std::function<std::string(Engine&, Asset&)>;
+  /// Sets the check for one kind.
+  void setAssetCheck(AssetKind kind, AssetCheck check);
   /// The asset `name` of `kind`: the existing one, or one built by the kind's
-  /// factory from `desc`. Null with `error` set when it cannot be built.
+  /// factory from `desc` and then put through the kind's check (its result is the asset's
+  /// `assetError`). Null with `error` set when it cannot be built.
   Asset* loadAsset(AssetKind kind, const std::string& name, const nlohmann::json& desc,
                    std::string& error);
 
@@ -242,6 +250,7 @@ class Engine {
   std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
   std::vector<std::unique_ptr<Asset>> assets_;
   std::vector<std::pair<AssetKind, AssetFactory>> assetFactories_;
+  std::vector<std::pair<AssetKind, AssetCheck>> assetChecks_;
   double physicsAccumulator_ = 0.0;
   bool inFrame_ = false;
 };

@@ -59,8 +59,11 @@ void Builder::loadAssets(const Json& assets) {
     for (const auto& [nameView, desc] : Members(table)) {
       const std::string name(nameView);
       std::string why;
-      if (!engine_.loadAsset(kind, name, desc.toNlohmann(), why))
+      const Asset* a = engine_.loadAsset(kind, name, desc.toNlohmann(), why);
+      if (!a)
         error("", "assets." + group + "." + name, why.empty() ? "cannot be loaded" : why);
+      else if (!a->assetError.empty())
+        assetErrors_.push_back({file_, "", "assets." + group + "." + name, a->assetError});
     }
   }
 }

@@ -85,8 +85,9 @@ struct PendingRef {
 // reports them all.
 class Builder {
  public:
-  Builder(Engine& engine, std::string file, std::vector<SceneError>& errors)
-      : engine_(engine), file_(std::move(file)), errors_(errors) {}
+  Builder(Engine& engine, std::string file, std::vector<SceneError>& errors,
+          std::vector<SceneError>& assetErrors)
+      : engine_(engine), file_(std::move(file)), errors_(errors), assetErrors_(assetErrors) {}
 
   bool run(const Json& doc, BuiltScene& out);
 
@@ -153,6 +154,8 @@ class Builder {
   Engine& engine_;
   std::string file_;
   std::vector<SceneError>& errors_;
+  // Files of assets that are missing or broken: the scene loads without them.
+  std::vector<SceneError>& assetErrors_;
   std::vector<PendingRef> pending_;
   std::set<SceneObject*> persistent_;
   const std::vector<std::unique_ptr<SceneObject>>* roots_ = nullptr;

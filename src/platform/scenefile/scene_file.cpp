@@ -86,12 +86,14 @@ bool parseScene(simdjson::dom::parser& parser, const simdjson::padded_string& te
 }
 
 bool buildParsed(Engine& engine, const simdjson::padded_string& text, const std::string& label,
-                 BuiltScene& out, std::vector<SceneError>& errors) {
+                 BuiltScene& out, std::vector<SceneError>& errors,
+                 std::vector<SceneError>& assetErrors) {
   simdjson::dom::parser& parser = sceneParser();
   simdjson::dom::element root;
   simdjson::padded_string normalised;
   if (!parseScene(parser, text, label, root, normalised, errors)) return false;
-  Builder b(engine, label, errors);
+  assetErrors.clear();
+  Builder b(engine, label, errors, assetErrors);
   return b.run(scenefile_detail::Json(root), out);
 }
 
@@ -118,12 +120,12 @@ bool SceneFileLoader::build(const nlohmann::json& doc, const std::string& fileLa
     errors.push_back({fileLabel, "", "", std::string("not valid JSON: ") + e.what()});
     return false;
   }
-  return buildParsed(engine_, simdjson::padded_string(text), fileLabel, out, errors);
+  return buildParsed(engine_, simdjson::padded_string(text), fileLabel, out, errors, assetErrors_);
 }
 
 bool SceneFileLoader::buildText(std::string_view text, const std::string& fileLabel,
                                 BuiltScene& out, std::vector<SceneError>& errors) {
-  return buildParsed(engine_, simdjson::padded_string(text), fileLabel, out, errors);
+  return buildParsed(engine_, simdjson::padded_string(text), fileLabel, out, errors, assetErrors_);
 }
 
 bool SceneFileLoader::buildFile(const std::filesystem::path& file, BuiltScene& out,
@@ -139,7 +141,7 @@ bool SceneFileLoader::buildFile(const std::filesystem::path& file, BuiltScene& o
     errors.push_back({label, "", "", "cannot be read"});
     return false;
   }
-  return buildParsed(engine_, text.value_unsafe(), label, out, errors);
+  return buildParsed(engine_, text.value_unsafe(), label, out, errors, assetErrors_);
 }
 
 bool readBuildList(const std::filesystem::path& file, std::vector<std::string>& names,
@@ -182,7 +184,10 @@ std::filesystem::path SceneFileSource::fileOf(const std::string& name) const {
 
 bool SceneFileSource::build(Engine& engine, const std::string& name, BuiltScene& out,
                             std::string& error) {
-  std::vector<SceneError> errors = validateInto(engine, name, out);
+  std::vector<SceneError> assetErrors;
+  std::vector<SceneError> errors = validateInto(engine, name, out, assetErrors);
+  for (const auto& e : assetErrors)
+    engine.log().error(e.text());
   if (errors.empty()) return true;
   for (const auto& e : errors)
     engine.log().error(e.text());
@@ -193,18 +198,24 @@ bool SceneFileSource::build(Engine& engine, const std::string& name, BuiltScene&
 
 std::vector<SceneError> SceneFileSource::validate(Engine& engine, const std::string& name) {
   BuiltScene scratch;
-  return validateInto(engine, name, scratch);
+  std::vector<SceneError> assetErrors;
+  auto errors = validateInto(engine, name, scratch, assetErrors);
+  errors.insert(errors.end(), assetErrors.begin(), assetErrors.end());
+  return errors;
 }
 
 std::vector<SceneError> SceneFileSource::validateInto(Engine& engine, const std::string& name,
-                                                      BuiltScene& out) {
+                                                      BuiltScene& out,
+                                                      std::vector<SceneError>& assetErrors) {
   std::vector<SceneError> errors;
   const auto file = fileOf(name);
   if (file.empty()) {
     errors.push_back({name, "", "", "'" + name + "' cannot name a scene file"});
     return errors;
   }
-  SceneFileLoader(engine).buildFile(file, out, errors);
+  SceneFileLoader loader(engine);
+  loader.buildFile(file, out, errors);
+  assetErrors = loader.assetErrors();
   return errors;
 }
 

@@ -46,8 +46,13 @@ class SceneFileLoader {
   bool buildFile(const std::filesystem::path& file, BuiltScene& out,
                  std::vector<SceneError>& errors);
 
+  /// Asset errors of the last build (files of assets that are missing or broken, see
+  /// Engine::setAssetCheck): they do not stop the build.
+  const std::vector<SceneError>& assetErrors() const { return assetErrors_; }
+
  private:
   Engine& engine_;
+  std::vector<SceneError> assetErrors_;
 };
 
 /// Reads a build list file ({"scenes": ["First", "Second", ...]}: index = position). False
@@ -63,11 +68,12 @@ class SceneFileSource : public SceneSource {
   /// `scenesDir` holds build.json and the scene files.
   explicit SceneFileSource(std::filesystem::path scenesDir) : dir_(std::move(scenesDir)) {}
 
-  /// Builds scene `name` from its file; on errors logs each and refuses the load.
+  /// Builds scene `name` from its file; on errors logs each and refuses the load. Asset
+  /// errors are logged and the scene loads without those assets.
   bool build(Engine& engine, const std::string& name, BuiltScene& out, std::string& error) override;
 
-  /// Every error of scene `name`, building it into a throwaway result (assets it names are
-  /// loaded into the engine, objects are not placed).
+  /// Every error of scene `name`, asset errors included, building it into a throwaway result
+  /// (assets it names are loaded into the engine, objects are not placed).
   std::vector<SceneError> validate(Engine& engine, const std::string& name);
 
   /// The file that holds scene `name`; empty when the name could leave the folder.
@@ -78,7 +84,8 @@ class SceneFileSource : public SceneSource {
   std::filesystem::path buildListFile() const { return dir_ / "build.json"; }
 
  private:
-  std::vector<SceneError> validateInto(Engine& engine, const std::string& name, BuiltScene& out);
+  std::vector<SceneError> validateInto(Engine& engine, const std::string& name, BuiltScene& out,
+                                       std::vector<SceneError>& assetErrors);
   std::filesystem::path dir_;
 };
 
