@@ -23,32 +23,32 @@ ASSET_GENERATORS = {
 
 
 def check_assets(gen, failures):
-    name = os.path.basename(gen)
-    variable, folder = ASSET_GENERATORS[name]
+    gen_name = os.path.basename(gen)
+    variable, folder = ASSET_GENERATORS[gen_name]
     with tempfile.TemporaryDirectory() as out:
         env = dict(os.environ, **{variable: out})
         r = subprocess.run([sys.executable, gen], env=env, capture_output=True, text=True)
         if r.returncode != 0:
-            failures.append(f"{name} failed: {r.stderr.strip()[-2000:]}")
+            failures.append(f"{gen_name} failed: {r.stderr.strip()[-2000:]}")
             return
         written = sorted(os.path.basename(p) for p in glob.glob(os.path.join(out, "*")))
         committed_dir = os.path.join(ROOT, "assets", folder)
         committed = sorted(os.path.basename(p)
                            for p in glob.glob(os.path.join(committed_dir, "*")))
         if not written:
-            failures.append(f"{name} wrote nothing into ${variable}")
+            failures.append(f"{gen_name} wrote nothing into ${variable}")
         for name in written:
             if name not in committed:
-                failures.append(f"{name} writes {name}, which is not committed")
+                failures.append(f"{gen_name} writes {name}, which is not committed")
             elif not filecmp.cmp(os.path.join(out, name), os.path.join(committed_dir, name),
                                  shallow=False):
-                failures.append(f"assets/{folder}/{name} differs from what {name} writes: "
-                                f"run python3 tools/{name} and commit its output")
+                failures.append(f"assets/{folder}/{name} differs from what {gen_name} writes: "
+                                f"run python3 tools/{gen_name} and commit its output")
         for name in committed:
             if name not in written:
-                failures.append(f"assets/{folder}/{name} is not written by {name}: "
+                failures.append(f"assets/{folder}/{name} is not written by {gen_name}: "
                                 "remove it or generate it")
-        print(f"{name}: {len(written)} file(s) of assets/{folder} checked")
+        print(f"{gen_name}: {len(written)} file(s) of assets/{folder} checked")
 
 
 def main():
