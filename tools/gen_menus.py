@@ -89,6 +89,39 @@ def scene(objects, templates=None):
 
 # --- MainMenu3 ---------------------------------------------------------------------------
 
+def settings_panel(panels):
+    """The desktop settings: music and effects volume in steps of a tenth, full screen."""
+    target = "Canvas/SettingsPanel"
+    op = lambda name: bind(target, "SettingsPanel", name)
+
+    def row(name, y, caption, down, up):
+        return ui(name, 0, y, 1000, 110, children=[
+            label("Caption", -360, 0, 260, 90, caption, 40),
+            button("Down", -170, 0, 90, 90, "-", [op(down)], color=GREY),
+            ui("Slider", 60, 0, 320, 36, color=[0.25, 0.25, 0.3, 1.0],
+               components=[comp("Slider", minValue=0.0, maxValue=1.0, value=1.0)]),
+            button("Up", 290, 0, 90, 90, "+", [op(up)], color=GREY),
+            label("Value", 430, 0, 160, 90, "100 %", 34),
+        ])
+
+    return ui("SettingsPanel", 0, 0, 1100, 720, active=False, color=[0.04, 0.06, 0.1, 1.0],
+              components=[comp("SettingsPanel",
+                               music=ref(target + "/Music/Slider", "Slider"),
+                               effects=ref(target + "/Effects/Slider", "Slider"),
+                               musicValue=ref(target + "/Music/Value", "Text"),
+                               effectsValue=ref(target + "/Effects/Value", "Text"),
+                               fullScreenLabel=ref(target + "/FullScreen/Label", "Text"))],
+              children=[
+                  label("Title", 0, 270, 700, 100, "Settings", 60),
+                  row("Music", 110, "Music", "MusicDown", "MusicUp"),
+                  row("Effects", -30, "Effects", "EffectsDown", "EffectsUp"),
+                  button("FullScreen", 0, -190, 460, 100, "Full screen: off",
+                         [op("ToggleFullScreen")]),
+                  button("Close", 500, 310, 90, 90, "X",
+                         [panels("EnableMenu", ref(target))], color=RED),
+              ])
+
+
 def main_menu():
     menu = lambda op, arg=None: bind(SCREEN, "MainMenu_QN", op, arg)
     panels = lambda op, arg=None: bind(SCREEN, "MainMenuScript_QN", op, arg)
@@ -139,18 +172,21 @@ def main_menu():
         button("No", 170, -120, 260, 100, "No", [menu("ButtonNo")], color=GREEN),
     ])
 
-    side = ui("SidePanel", -260, 0, 420, 760, anchor=(1, 0.5), active=False, color=DARK,
+    side = ui("SidePanel", -260, 0, 420, 880, anchor=(1, 0.5), active=False, color=DARK,
               children=[
-                  button("Privacy", 0, 240, 340, 90, "Privacy policy",
+                  button("Privacy", 0, 300, 340, 90, "Privacy policy",
                          [privacy("OnPrivacyButtonClicked")]),
-                  button("Developer", 0, 120, 340, 90, "Developer page",
+                  button("Developer", 0, 180, 340, 90, "Developer page",
                          [panels("OnMoreAppsPanel")]),
-                  ui("MoreGames", 0, 0, 340, 90,
+                  ui("MoreGames", 0, 60, 340, 90,
                             components=[comp("Image", sprite="panel", color=list(BLUE)),
                                         comp("Button"), comp("MoreGames")],
                             children=[label("Label", 0, 0, 340, 90, "More games", 30)]),
-                  button("Watch", 0, -120, 340, 90, "Free coins", [panels("shop")]),
-                  button("FeedBack", 0, -240, 340, 90, "Feedback", [menu("FeedBack")]),
+                  button("Watch", 0, -60, 340, 90, "Free coins", [panels("shop")]),
+                  button("FeedBack", 0, -180, 340, 90, "Feedback", [menu("FeedBack")]),
+                  button("Settings", 0, -300, 340, 90, "Settings",
+                         [panels("EnableMenu", ref("Canvas/SettingsPanel")),
+                          panels("EnableMenu", ref("Canvas/SidePanel"))]),
               ])
 
     # The privacy text comes from the data folder (Privacy_PolicyUIText); the two consent
@@ -188,6 +224,7 @@ def main_menu():
         ui("Adicon", 140, -140, 200, 200, anchor=(0, 1), color=[0.9, 0.9, 0.95, 1],
            children=[label("Label", 0, 0, 200, 60, "Ad", 30)]),
         side,
+        settings_panel(panels),
         privacy_view,
         button("PrivacyCross", 740, 420, 90, 90, "X", [privacy("OnExitButtonClicked")],
                active=False, color=RED),

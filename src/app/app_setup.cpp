@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/frontend/settings.h"
 #include "app/game_types.h"
 #include "state/PrefKeys.h"
 #ifdef ROBOCITY_TEST_TYPES
@@ -59,6 +60,7 @@ void registerTypes(platform::TypeRegistry& types, const AppOptions& options) {
   // packages (game types may inherit from package types).
   game::registerGameTypes(types);
   game::registerGameFlags();
+  registerSettingsTypes(types);
   // ========================================================================================
 
 #ifdef ROBOCITY_TEST_TYPES
@@ -106,6 +108,7 @@ bool installServices(platform::Engine& engine, const AppOptions& options, Servic
     return false;
   }
   platform::analytics::installAnalyticsSdk(engine, options.dataDir);
+  installSettings(engine);  // the stored volumes apply from the first frame
 
   const fs::path placements = options.assetsDir / "config" / "placements.json";
   if (fs::exists(placements, ec)) {

@@ -32,4 +32,15 @@ inline constexpr std::string_view Cash = "Cash";
 // Path prefix of the shipped consent images and privacy text in the data folder (string).
 inline constexpr std::string_view GameId = "GameId";
 
+// The desktop window's settings, read at start and applied at once (not stored on the phone):
+// music and effects volume 0..1 (float), full screen 0/1 and the window's size (int).
+inline constexpr std::string_view MusicVolume = "MusicVolume";
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";
+inline constexpr std::string_view FullScreen = "FullScreen";
+inline constexpr std::string_view WindowWidth = "WindowWidth";
+inline constexpr std::string_view WindowHeight = "WindowHeight";
+// Every desktop setting: a recorded game leaves them out of its end-of-record checks.
+inline constexpr std::string_view DesktopSettings[] = {MusicVolume, EffectsVolume, FullScreen,
+                                                       WindowWidth, WindowHeight};
+
 }  // namespace game::keys

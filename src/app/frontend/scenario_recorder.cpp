@@ -1,11 +1,14 @@
 #include "app/frontend/scenario_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_service.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/text.h"
+#include "state/PrefKeys.h"
 
 namespace app {
 
@@ -75,6 +78,10 @@ void ScenarioRecorder::finish(platform::Engine& engine) {
   });
   if (const platform::Prefs* prefs = platform::prefsOf(engine)) {
     for (const std::string& key : prefs->keys()) {
+      // The desktop settings are the machine's, not the game's: a replay need not match them.
+      if (std::find(std::begin(game::keys::DesktopSettings), std::end(game::keys::DesktopSettings),
+                    key) != std::end(game::keys::DesktopSettings))
+        continue;
       if (prefs->getInt(key, 0) == prefs->getInt(key, 1))
         out_ << "expect-pref " << argument(key) << " " << prefs->getInt(key, 0) << "\n";
       else if (prefs->getFloat(key, 0.0f) != prefs->getFloat(key, 1.0f))

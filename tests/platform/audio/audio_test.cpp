@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,8 @@ constexpr double kDt = 0.05;
 struct DeviceLog {
   std::map<VoiceId, float> volume;
   std::map<VoiceId, bool> stopped;
+  std::array<float, kAudioBusCount> buses{-1.0f, -1.0f};
+  float master = -1.0f;
 };
 struct RecordingBackend : AudioBackend {
   explicit RecordingBackend(DeviceLog* l) : log(l) {}
@@ -27,6 +30,10 @@ struct RecordingBackend : AudioBackend {
   }
   void stop(VoiceId id) override { log->stopped[id] = true; }
   void setVolume(VoiceId id, float v) override { log->volume[id] = v; }
+  void setGains(const std::array<float, kAudioBusCount>& b, float m) override {
+    log->buses = b;
+    log->master = m;
+  }
 };
 
 struct AudioTest : ::testing::Test {
@@ -256,4 +263,23 @@ TEST_F(AudioTest, ClipAtPointAndSourceRegistration) {
   EXPECT_TRUE(s.isPlaying());
   EXPECT_TRUE(engine->callOperation(s, "stop"));
   EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioTest, BusVolumesAndDuckingReachTheBackend) {
+  audio->setBusVolume(AudioBus::Music, 0.3f);
+  audio->setBusVolume(AudioBus::Effects, 7.0f);
+  EXPECT_FLOAT_EQ(device.buses[static_cast<std::size_t>(AudioBus::Music)], 0.3f);
+  EXPECT_FLOAT_EQ(device.buses[static_cast<std::size_t>(AudioBus::Effects)], 1.0f);
+  EXPECT_FLOAT_EQ(device.master, 1.0f);
+  // Two adverts over each other: the sound comes back only after both.
+  audio->duck(true);
+  audio->duck(true);
+  EXPECT_FLOAT_EQ(device.master, Audio::kDuckGain);
+  audio->duck(false);
+  EXPECT_FLOAT_EQ(device.master, Audio::kDuckGain);
+  audio->duck(false);
+  audio->duck(false);  // one too many is harmless
+  EXPECT_FLOAT_EQ(device.master, 1.0f);
+  audio->duck(true);
+  EXPECT_TRUE(audio->ducked());
 }
