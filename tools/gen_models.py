@@ -663,7 +663,7 @@ def robot_arm(side):
     cylinder(m, "metal", 0.1, 0.24, (sx, -0.62, 0), axis="x", segments=8)
     box(m, "blue", (0.24, 0.5, 0.3), (sx, -0.88, 0), top=(0.22, 0.26))
     box(m, "darkblue", (0.22, 0.18, 0.24), (sx, -1.2, 0.02))
-    return Node(f"Arm_{'L' if side < 0 else 'R'}", m, t=(0.44 * side, 0.95, 0))
+    return Node(f"Arm_{'L' if side < 0 else 'R'}", m, t=(0.41 * side, 0.95, 0))
 
 
 def robot_head():
@@ -673,10 +673,10 @@ def robot_head():
     box(m, "blue", (0.5, 0.1, 0.5), (0, 0.56, 0), top=(0.36, 0.36))
     box(m, "darkblue", (0.08, 0.22, 0.3), (-0.25, 0.32, 0))
     box(m, "darkblue", (0.08, 0.22, 0.3), (0.25, 0.32, 0))
-    cylinder(m, "metal", 0.02, 0.22, (0.18, 0.7, -0.1), segments=6)
+    cylinder(m, "metal", 0.02, 0.1, (0.18, 0.64, -0.1), segments=6)
     visor = Mesh()
     box(visor, "orange", (0.4, 0.12, 0.06), (0, 0.36, 0.24))
-    return Node("Head", m, t=(0, 1.02, 0), children=[Node("Visor", visor)])
+    return Node("Head", m, t=(0, 1.0, 0), children=[Node("Visor", visor)])
 
 
 def robot_jet(side):
@@ -956,14 +956,14 @@ def enemy_car(kind):
         cylinder(weapon, "yellow", 0.06, 1.0, (0, 0.66, 0.7), axis="z", segments=8)
         mount = (0, 1.02, -1.45)
     elif kind == "sedan":
-        box(m, "darkgrey", (1.9, 0.62, 2.3), (0, 1.33, -0.2), top=(1.6, 1.6), top_shift=(0, -0.1))
-        box(m, "red", (1.62, 0.05, 1.62), (0, 1.65, -0.3))
+        box(m, "darkgrey", (1.9, 0.5, 2.3), (0, 1.27, -0.2), top=(1.6, 1.6), top_shift=(0, -0.1))
+        box(m, "red", (1.62, 0.04, 1.62), (0, 1.53, -0.3))
         for side in (-1, 1):
             box(m, "glass", (0.02, 0.36, 1.7), (0.9 * side, 1.33, -0.2), top=(0.02, 1.3))
         box(weapon, "yellow:stripes", (0.7, 0.1, 0.7), (0, 0.05, 0), uv_tile=(0.4, 0.4))
         for k in (-1, 1):
-            cylinder(weapon, "yellow", 0.09, 0.9, (0.16 * k, 0.18, 0.1), axis="z", segments=8)
-        mount = (0, 1.68, -0.3)
+            cylinder(weapon, "yellow", 0.07, 0.9, (0.16 * k, 0.15, 0.1), axis="z", segments=8)
+        mount = (0, 1.55, -0.3)
     else:
         box(m, "darkgrey", (2.0, 0.7, 1.5), (0, 1.37, 0.6), top=(1.8, 1.1), top_shift=(0, -0.1))
         box(m, "glass", (1.7, 0.3, 0.02), (0, 1.4, 1.33))
@@ -975,7 +975,7 @@ def enemy_car(kind):
             for j in range(2):
                 cylinder(weapon, "darkgrey", 0.09, 0.1, (-0.3 + 0.3 * i, 0.47 + 0.2 * j, 0.42),
                          axis="z", segments=8, rot=(-15, 0, 0))
-        mount = (0, 1.32, -1.15)
+        mount = (0, 1.02, -1.15)
     ws = wheels(0.92, 1.4, -1.4, 0.42, 0.34, steer_front=True)
     root = Node("Model", children=[Node("Body", m), Node("Weapon", weapon, t=mount)] + ws)
     return Model(f"enemy_{kind}", root, textures={"yellow:stripes": stripes_texture()},
@@ -998,9 +998,9 @@ def turret():
     box(head, "lamp", (0.5, 0.1, 0.05), (0, 0.6, 0.82))
     barrel = Mesh()
     for side in (-1, 1):
-        cylinder(barrel, "yellow:stripes", 0.13, 1.4, (0.3 * side, 0, 0.7), axis="z",
+        cylinder(barrel, "yellow:stripes", 0.13, 1.1, (0.3 * side, 0, 0.55), axis="z",
                  segments=10, cap_mat="darkgrey")
-        cylinder(barrel, "darkgrey", 0.17, 0.2, (0.3 * side, 0, 1.35), axis="z", segments=10)
+        cylinder(barrel, "darkgrey", 0.17, 0.2, (0.3 * side, 0, 1.05), axis="z", segments=10)
     root = Node("Model", children=[Node("Base", m), Node("Head", head, t=(0, 1.8, 0), children=[
         Node("Barrel", barrel, t=(0, 0.45, 0.2))])])
     # Planar texture coordinates for the striped parts.
