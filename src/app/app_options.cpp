@@ -66,6 +66,23 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
         return false;
       }
       o.record = v;
+    } else if (a == "--fullscreen") {
+      o.fullScreen = true;
+    } else if (a == "--no-focus-pause") {
+      o.focusPause = false;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      const auto x = v.find('x');
+      std::uint64_t w = 0, h = 0;
+      if (x == std::string::npos || !parseU64(v.substr(0, x), w) || !parseU64(v.substr(x + 1), h) ||
+          w < 320 || h < 240 || w > 16384 || h > 16384) {
+        error = "--size takes WIDTHxHEIGHT in pixels, at least 320x240, got '" + v + "'";
+        return false;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
     } else if (a == "--script") {
       if (!value(v)) return false;
       o.script = v;
@@ -148,10 +165,24 @@ std::string helpText() {
 
 Without --headless robocity opens the desktop window at build index 0 and runs
 until the window is closed or the game quits. Where no window can be opened it
-says so and exits with 1. In the window: the mouse clicks and holds buttons and
-drags joysticks; Escape is the back key; arrow keys or WASD move (and drive);
-Space fires; F3 shows frame timings; F12 saves a numbered screenshot into the
-data directory.
+says so and exits with 1. The window's log goes to robocity.log in the data
+directory (the previous run's to robocity.log.1); its terminal shows errors only.
+
+Controls in the window:
+  mouse                 clicks and holds buttons, drags joysticks
+  arrow keys, WASD      move, steer and drive; Space fires
+  1 2 3 4 5             change into the robot, car, bike, helicopter, plane
+  F                     take off or land;  Q switch weapon;  R fire the rocket
+  P, Escape             pause in a mission; elsewhere Escape is the screen's
+                        Back button (on the main menu: the Exit question)
+  F11, Alt+Enter        full screen on or off
+  F3                    frame timings;  F12 a numbered screenshot into the data
+                        directory
+  gamepad               left stick moves and steers; right trigger fires, left
+                        trigger the rocket; right shoulder switches weapon; X
+                        takes off and lands; left shoulder, D-pad and A change
+                        body; Start pauses; in menus the D-pad or the left stick
+                        moves the focus ring, A presses, B goes back
 
 Options:
   --headless            run without a window, at a fixed frame time
@@ -167,6 +198,11 @@ Options:
                         when missing (default: $XDG_DATA_HOME/robocity, or
                         ~/.local/share/robocity)
   --assets DIR          the folder with scenes/, data/ and config/ (default: assets)
+  --fullscreen          the window starts full screen
+  --size WxH            the window's size at start (default: the size it had
+                        when last closed, else 1280x720)
+  --no-focus-pause      keep running while the window is not focused
+  --verbose             the window's terminal shows every log line
   --seed N              seed of the random source (default: 1)
   --dt SECONDS          unscaled seconds per frame, headless and in the
                         window (default: 1/60)

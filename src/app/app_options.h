@@ -42,6 +42,16 @@ struct AppOptions {
   std::string startScene = "0";
   /// Writes the game played in the window as a scenario script (--record); empty: no record.
   std::filesystem::path record;
+  /// The window starts full screen (--fullscreen), whatever the stored setting.
+  bool fullScreen = false;
+  /// The window's size at start (--size WxH); 0 x 0: the stored size, else 1280 x 720.
+  int width = 0;
+  int height = 0;
+  /// Losing the window's focus pauses the game (off with --no-focus-pause, for runs on a
+  /// virtual display where focus comes and goes by itself).
+  bool focusPause = true;
+  /// The window's terminal shows every log line, not only errors (--verbose).
+  bool verbose = false;
 };
 
 /// Parses the arguments after the program name; false with `error` set for an unknown

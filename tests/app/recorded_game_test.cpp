@@ -9,6 +9,7 @@
 #include "app/app_fixture.h"
 #include "app/frontend/held_input.h"
 #include "app/frontend/scenario_recorder.h"
+#include "app/frontend/settings.h"
 #include "app/frontend/window_input.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/script/scenario_runner.h"
@@ -122,3 +123,40 @@ TEST(RecordedGame, ArgumentsWithSpacesOrQuotesAreQuoted) {
 }
 
 }  // namespace
+
+// The game's action keys press the on-screen buttons that do them, so a record of them is
+// the same `press` lines a mouse makes, and replays the same.
+TEST(RecordedGame, ActionKeysPressTheirButtonsAndAreRecordedAsPresses) {
+  AppFixture app("action-keys");
+  ASSERT_TRUE(app.install());
+  const auto file = app.dataDir / "keys.rcs";
+  app::ScenarioRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open(file, error)) << error;
+  Player p(app, recorder);
+  ASSERT_TRUE(app.engine->scenes().loadSceneNow("The City 1"));
+  p.frames(30);
+  EXPECT_FALSE(p.input.action(app::Action::Car)) << "nothing reachable under the story panel";
+  p.click("Canvas/StoryPanel/PlayButton");
+  p.frames(30);
+
+  EXPECT_TRUE(p.input.action(app::Action::Car));
+  p.frames(200);
+  EXPECT_TRUE(app.engine->findIncludingInactive("Player/car")->activeInHierarchy());
+  EXPECT_TRUE(p.input.action(app::Action::Robot));
+  p.frames(400);
+  EXPECT_TRUE(app.engine->findIncludingInactive("Player/robot")->activeInHierarchy());
+  EXPECT_TRUE(p.input.action(app::Action::SwitchWeapon));
+  EXPECT_TRUE(p.input.action(app::Action::Pause));
+  p.frames(2);
+  EXPECT_TRUE(app.engine->findIncludingInactive("DialogCanvas/Paused")->activeInHierarchy());
+  EXPECT_TRUE(p.input.back()) << "the mission reads the back key itself";
+  app.engine->service<app::Settings>()->setMusicVolume(0.5f);
+  recorder.finish(*app.engine);
+
+  const std::string text = readAll(file);
+  for (const char* line : {"press Canvas/GameControls/CarBt", "press Canvas/GameControls/RoboBt",
+                           "press Canvas/GameControls/WeaponBt", "press Canvas/PauseButton"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  EXPECT_EQ(text.find("MusicVolume"), std::string::npos) << "desktop settings are not checked";
+}

@@ -13,9 +13,11 @@
 
 #include "app/app_setup.h"
 #include "app/command_extensions.h"
+#include "app/desktop/window_state.h"
 #include "app/frontend/held_input.h"
 #include "app/frontend/scenario_recorder.h"
 #include "app/frontend/window_input.h"
+#include "app/frontend/window_lifecycle.h"
 #include "app/window_entry.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
@@ -225,6 +227,10 @@ int runWindow(AppOptions o) {
   }
   std::string error;
   platform::WindowSettings ws;
+  if (o.width > 0) {
+    ws.width = o.width;
+    ws.height = o.height;
+  }
   auto window = platform::SdlWindow::open(ws, error);
   if (!window) {
     std::cerr << "robocity: " << error << "\n";
@@ -266,15 +272,27 @@ int runWindow(AppOptions o) {
     return kExitFailed;
   }
   auto& view = engine.addService<WindowRender>(engine, *window, *renderer, soundPtr);
+  WindowState windowState(engine, window->handle(), o);
+  windowState.start();
   view.fitScreen();
+  WindowLifecycle lifecycle(engine, o.focusPause);
+  ScenarioRecorder recorder;
 
   if (!o.script.empty()) {
-    // A scenario in the window: frames as fast as they run, each one drawn.
+    // A scenario in the window: frames as fast as they run, each one drawn. Its keys take
+    // the window's path, so Escape is the back key as for a player.
     platform::ScenarioRunner runner(engine, o.dt);
     registerCommandExtensions(runner, engine);
+    WindowInput scripted(engine, recorder);
+    runner.setHandler("key", [&engine, &scripted](platform::CommandContext& ctx) {
+      const platform::Key k = *platform::keyFromName(ctx.arg(0));
+      if (auto* in = engine.service<platform::Input>()) in->tapKey(k);
+      if (k == platform::Key::Escape) scripted.back();
+    });
     runner.setScreenshotHandler([&view](const std::string& file) { return view.screenshot(file); });
     std::string message;
     const platform::ScriptStatus status = runner.runFile(o.script, message);
+    lifecycle.closing();
     std::fflush(stdout);
     if (!message.empty()) std::cerr << message << "\n";
     return static_cast<int>(status);
@@ -282,7 +300,6 @@ int runWindow(AppOptions o) {
 
   // Play: the person at the window is the input.
   if (auto* application = engine.service<platform::Application>()) application->setHeadless(false);
-  ScenarioRecorder recorder;
   if (!o.record.empty() && !recorder.open(o.record, error)) {
     std::cerr << "robocity: " << error << "\n";
     return kExitFailed;
@@ -332,7 +349,16 @@ int runWindow(AppOptions o) {
         case SDL_KEYUP: {
           const bool down = ev.type == SDL_KEYDOWN;
           if (ev.key.repeat) break;
-          if (down && ev.key.keysym.sym == SDLK_F3) {
+          const bool altEnter =
+              (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
+              (ev.key.keysym.mod & KMOD_ALT) != 0;
+          if (down && (ev.key.keysym.sym == SDLK_F11 || altEnter)) {
+            windowState.toggle();
+          } else if (altEnter) {
+            // the release of Alt+Enter is no Return for the game
+          } else if (auto action = actionOfKey(ev.key.keysym.sym)) {
+            if (down) input.action(*action);
+          } else if (down && ev.key.keysym.sym == SDLK_F3) {
             view.overlay = !view.overlay;
           } else if (down && ev.key.keysym.sym == SDLK_F12) {
             const fs::path file = nextScreenshot(o.dataDir);
@@ -347,7 +373,17 @@ int runWindow(AppOptions o) {
           break;
         }
         case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            input.releaseAll();
+            lifecycle.focus(false);
+            if (soundPtr && lifecycle.paused()) soundPtr->setPaused(true);
+          }
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            lifecycle.focus(true);
+            if (soundPtr) soundPtr->setPaused(false);
+          }
+          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            windowState.resized(ev.window.data1, ev.window.data2);
           if (ev.window.event == SDL_WINDOWEVENT_LEAVE) input.pointerLeft();
           break;
         default:
@@ -357,6 +393,13 @@ int runWindow(AppOptions o) {
     const auto* application = engine.service<platform::Application>();
     if (!running || (application && application->quitRequested())) break;
 
+    if (lifecycle.paused()) {
+      // Paused while another window has the focus: no frames, and none to catch up after.
+      SDL_Delay(20);
+      last = Clock::now();
+      backlog = 0.0;
+      continue;
+    }
     const auto now = Clock::now();
     backlog = std::min(backlog + std::chrono::duration<double>(now - last).count(), kMaxCatchUp);
     last = now;
@@ -392,6 +435,7 @@ int runWindow(AppOptions o) {
       fpsWindow = Clock::now();
     }
   }
+  lifecycle.closing();
   recorder.finish(engine);
   if (!o.record.empty())
     std::cerr << "robocity: recorded the game in " << o.record.string() << "\n";

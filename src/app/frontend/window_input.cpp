@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/frontend/held_input.h"
+#include "mission/GameDialogs_QN.h"
 #include "platform/packages/bike/bike.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/packages/vehicle/car_controls.h"
@@ -43,7 +44,68 @@ bool reachable(platform::Ui& ui, Button& b) {
          ui.topmostAt(ui.rectOf(b.sceneObject()).centre())->getComponentInParent<Button>() == &b;
 }
 
+// Buttons that close what is open on top, then the screen's own way back.
+const std::vector<std::string> kBackButtons = {"PrivacyCross", "Close", "Cancel",     "Cross",
+                                               "No",           "Back",  "BackButton", "Exit"};
+
 }  // namespace
+
+const std::vector<std::string>& actionButtons(Action a) {
+  static const std::vector<std::string> table[] = {
+      {"RoboBt"},   {"CarBt"},    {"BikeBt"},
+      {"HeliBt"},   {"PlaneBt"},  {"TakeOffBt", "LandBt"},
+      {"WeaponBt"}, {"RocketBt"}, {"PauseButton"},
+      kBackButtons,
+  };
+  return table[static_cast<std::size_t>(a)];
+}
+
+bool WindowInput::click(Button* b) {
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  if (!ui || !b || !reachable(*ui, *b)) return false;
+  const std::string path = b->sceneObject().path();
+  if (!ui->click(*b).reached()) return false;
+  recorder_.press(path);
+  return true;
+}
+
+bool WindowInput::action(Action a) {
+  if (a == Action::Back) return back();
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  if (!ui) return false;
+  for (const std::string& name : actionButtons(a)) {
+    // Every object of that name: a body's button and a dialog's may share one.
+    bool done = false;
+    engine_.forEachObject([&](platform::SceneObject& o) {
+      if (o.name != name) return true;
+      Button* b = o.getComponent<Button>();
+      done = b && reachable(*ui, *b) && click(b);
+      return !done;
+    });
+    if (done) return true;
+  }
+  return false;
+}
+
+bool WindowInput::back() {
+  // A mission reads the back key itself: it pauses.
+  if (auto* dialogs = engine_.findObjectOfType<game::GameDialogs_QN>();
+      dialogs && dialogs->isActiveAndEnabled())
+    return true;
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  if (!ui) return false;
+  // The topmost of the candidates wins: a dialog's closing button lies over the screen's.
+  for (const std::string& name : kBackButtons) {
+    Button* found = nullptr;
+    engine_.forEachObject([&](platform::SceneObject& o) {
+      if (o.name != name) return true;
+      if (Button* b = o.getComponent<Button>(); b && reachable(*ui, *b)) found = b;
+      return !found;
+    });
+    if (found) return click(found);
+  }
+  return false;
+}
 
 void WindowInput::holdButton(Ref<Button>& slot, Button* b) {
   platform::Ui* ui = engine_.service<platform::Ui>();
@@ -131,6 +193,7 @@ void WindowInput::key(Key k, bool down) {
     else
       recorder_.keyUp(platform::keyName(k));
   }
+  if (k == Key::Escape && down) back();
   if (k == Key::Space) {
     if (down)
       holdButton(fire_, fireButton());

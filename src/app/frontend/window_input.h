@@ -29,6 +29,27 @@ using platform::Vec2;
 ///    keys (arrows, WASD) steer the joystick or hold the car's driving buttons,
 ///    and Space holds the fire button on screen.
 /// Points are screen pixels with the origin at the bottom-left corner.
+///
+/// The game's actions (keys 1-5, F, Q, R, P, Escape; a gamepad's buttons) are presses of the
+/// on-screen buttons that do them (Action), so a recording replays them as `press` lines.
+
+/// What a key or a gamepad button asks for.
+enum class Action {
+  Robot,         ///< 1: change into the robot
+  Car,           ///< 2
+  Bike,          ///< 3
+  Helicopter,    ///< 4
+  Plane,         ///< 5
+  TakeOffLand,   ///< F: take off, or land when flying
+  SwitchWeapon,  ///< Q
+  Rocket,        ///< R
+  Pause,         ///< P: the pause button
+  Back,          ///< Escape: the back key (see WindowInput::back)
+};
+
+/// The on-screen buttons an action presses, by object name, the first reachable one.
+const std::vector<std::string>& actionButtons(Action a);
+
 class WindowInput {
  public:
   WindowInput(platform::Engine& engine, ScenarioRecorder& recorder)
@@ -42,6 +63,18 @@ class WindowInput {
   void mouseUp(Vec2 p);
   /// A key went down or up (repeats are not reported).
   void key(platform::Key key, bool down);
+  /// Carries out an action: a click on the first reachable button it names (recorded as
+  /// `press`). Back does what back() does. False when nothing took it.
+  bool action(Action a);
+  /// The back key on the desktop: where the game reads Escape itself (a mission, where it
+  /// pauses) nothing more happens; elsewhere it presses the screen's Back button, the first
+  /// reachable of a closing button of an open panel or dialog ("Close", "Cancel", "Cross",
+  /// "No", "PrivacyCross"), a "Back" button, or the main menu's "Exit" (its Exit question).
+  /// False when nothing took it.
+  bool back();
+  /// Clicks `b` as a mouse press and release over it would; false when it is not reachable.
+  bool click(platform::Button* b);
+
   /// The window lost focus: everything held is let go.
   void releaseAll();
 

@@ -121,6 +121,10 @@ void SdlAudioBackend::setGains(const std::array<float, kAudioBusCount>& buses, f
   SDL_UnlockAudioDevice(device_);
 }
 
+void SdlAudioBackend::setPaused(bool paused) {
+  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlAudioBackend::setListener(const Vec3& position) {
   SDL_LockAudioDevice(device_);
   mixer_->setListener(position);

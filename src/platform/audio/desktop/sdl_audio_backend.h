@@ -34,6 +34,8 @@ class SdlAudioBackend : public AudioBackend {
   void setGains(const std::array<float, kAudioBusCount>& buses, float master) override;
   /// Where the listener is now, for voices placed in the world.
   void setListener(const Vec3& position);
+  /// Holds the device (silence, voices keep their place) or lets it run again.
+  void setPaused(bool paused);
   /// The device's sample rate in Hz.
   int sampleRate() const { return rate_; }
   /// Where a clip that cannot be decoded is reported (once per clip).
