@@ -1,6 +1,7 @@
 #include "app/app_setup.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "app/frontend/settings.h"
 #include "app/game_types.h"
@@ -97,9 +98,13 @@ bool installServices(platform::Engine& engine, const AppOptions& options, Servic
     error = "cannot create the data directory " + options.dataDir.string() + ": " + ec.message();
     return false;
   }
+  // One game per data folder: two would interleave their writes to one store.
+  std::optional<platform::FolderLock> lock = platform::FolderLock::acquire(options.dataDir, error);
+  if (!lock) return false;
   try {
     platform::Prefs& prefs = platform::installPrefs(
-        engine, platform::Prefs::open(options.dataDir / "prefs.sqlite3", engine.log()));
+        engine, platform::Prefs::open(options.dataDir / "prefs.sqlite3", engine.log()),
+        std::move(lock));
     // A balance the player has seen change must survive a power cut, not only a crash.
     prefs.setCheckpointKeys({std::string(game::keys::Coins), std::string(game::keys::Diamonds),
                              std::string(game::keys::Gems), std::string(game::keys::Cash)});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "state/PrefKeys.h"
 
@@ -27,16 +29,26 @@ int saturatingAdd(int balance, long long delta) {
   return static_cast<int>(std::clamp(static_cast<long long>(balance) + d, lo, hi));
 }
 
-BalanceChange changeStoredBalance(platform::Prefs& prefs, Currency c, long long delta) {
+int readStoredBalance(const platform::Prefs& prefs, platform::Log& log, Currency c) {
   const std::string_view key = balanceKey(c);
-  BalanceChange r;
-  r.before = prefs.getInt(key, 0);
-  r.after = r.before;
-  if (delta < 0 && static_cast<long long>(r.before) + delta < 0) return r;
-  r.after = saturatingAdd(r.before, delta);
-  prefs.setInt(key, r.after);
-  r.applied = true;
-  return r;
+  if (const std::optional<int> v = prefs.findInt(key)) return *v;
+  if (prefs.hasKey(key))
+    log.error("Wallet: stored \"" + std::string(key) + "\" is not an integer; it reads as 0");
+  return 0;
+}
+
+BalanceChange changeStoredBalance(platform::Prefs& prefs, platform::Log& log, Currency c,
+                                  long long delta) {
+  return prefs.transaction([&] {
+    BalanceChange r;
+    r.before = readStoredBalance(prefs, log, c);
+    r.after = r.before;
+    if (delta < 0 && static_cast<long long>(r.before) + delta < 0) return r;
+    r.after = saturatingAdd(r.before, delta);
+    prefs.setInt(balanceKey(c), r.after);
+    r.applied = true;
+    return r;
+  });
 }
 
 }  // namespace game

@@ -22,10 +22,16 @@ struct BalanceChange {
   int after = 0;         // stored balance after it (== before when refused)
 };
 
-// Adds `delta` to the stored balance of `c`, reading the store at the moment of the call
-// (never a cached copy) and writing the result at once. A negative delta is a spend: one the
-// stored balance cannot cover is refused, so no change ever takes a balance below 0. Sums past
-// the int32 range saturate.
-BalanceChange changeStoredBalance(platform::Prefs& prefs, Currency c, long long delta);
+// The stored balance of `c` (0 when absent). A value of another type (an edited or damaged
+// store) also reads as 0, with an error line on `log` naming the key, so the next change
+// replaces it visibly.
+int readStoredBalance(const platform::Prefs& prefs, platform::Log& log, Currency c);
+
+// Adds `delta` to the stored balance of `c`: the read and the write are one transaction of the
+// store, so no other change (another connection or process included) can come between them and
+// be lost. A negative delta is a spend: one the stored balance cannot cover is refused, so no
+// change ever takes a balance below 0. Sums past the int32 range saturate.
+BalanceChange changeStoredBalance(platform::Prefs& prefs, platform::Log& log, Currency c,
+                                  long long delta);
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "rewards/Coins_manager.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/scene/engine.h"
@@ -48,13 +49,16 @@ void Coins_manager::onFirstRun() {
   ActiveGame();
 
   // Every visit starts from the stored balances; the first visit ever adds the grant to them.
+  // The grant and its flag are one transaction: a kill between them can neither grant twice
+  // nor mark a visit that granted nothing.
   platform::Prefs& store = prefs(engine());
-  reload();
-  if (store.getInt(keys::first_time, 0) == 0) {
+  store.transaction([&] {
+    reload();
+    if (!firstVisit(store)) return;
     coins = saturatingAdd(coins, kFirstVisitCoins);
     store.setInt(keys::Coins, coins);
     store.setInt(keys::first_time, 1);
-  }
+  });
   if (auto* display = FortuneWheelManager.get()) {
     display->showNow(Currency::Coins, coins);
     display->showNow(Currency::Diamonds, diamonds);
@@ -62,15 +66,26 @@ void Coins_manager::onFirstRun() {
   }
 }
 
+bool Coins_manager::firstVisit(const platform::Prefs& store) {
+  if (const std::optional<int> flag = store.findInt(keys::first_time)) return *flag == 0;
+  if (!store.hasKey(keys::first_time)) return true;
+  // Only an edited or damaged store holds another type; granting again on it would let an edit
+  // mint coins, so it counts as a visit.
+  engine().log().error(
+      "Coins_manager: stored \"first_time\" is not an integer; taken as visited, no grant");
+  return false;
+}
+
 void Coins_manager::reload() {
   const platform::Prefs& store = prefs(engine());
-  coins = store.getInt(keys::Coins, 0);
-  diamonds = store.getInt(keys::Diamonds, 0);
-  Gems = store.getInt(keys::Gems, 0);
+  platform::Log& log = engine().log();
+  coins = readStoredBalance(store, log, Currency::Coins);
+  diamonds = readStoredBalance(store, log, Currency::Diamonds);
+  Gems = readStoredBalance(store, log, Currency::Gems);
 }
 
 bool Coins_manager::change(Currency c, long long amount) {
-  const BalanceChange r = changeStoredBalance(prefs(engine()), c, amount);
+  const BalanceChange r = changeStoredBalance(prefs(engine()), engine().log(), c, amount);
   field(c) = r.after;
   if (!r.applied) return false;
   if (auto* display = FortuneWheelManager.get()) display->countTo(c, r.before, r.after);
@@ -84,7 +99,7 @@ int Coins_manager::spinCost() const {
 }
 
 bool Coins_manager::canPay(int cost) {
-  coins = prefs(engine()).getInt(keys::Coins, 0);
+  coins = readStoredBalance(prefs(engine()), engine().log(), Currency::Coins);
   if (cost >= 0 && coins >= cost) return true;
   NotEnoughCoins();
   return false;
@@ -127,15 +142,20 @@ void Coins_manager::ActiveGame() {
 
 Coins_manager::Exchange Coins_manager::exchangeAll() {
   platform::Prefs& store = prefs(engine());
-  reload();
-  Exchange e;
-  e.fromDiamonds = saturatingAdd(0, static_cast<long long>(diamonds) * 50);
-  e.fromGems = saturatingAdd(0, static_cast<long long>(Gems) * 20);
-  e.total = saturatingAdd(e.fromDiamonds, e.fromGems);
-  e.coins = saturatingAdd(coins, e.total);
-  store.setInt(keys::Coins, e.coins);
-  store.setInt(keys::Diamonds, 0);
-  store.setInt(keys::Gems, 0);
+  // One transaction: the three balances move together, and no other change comes between the
+  // read and the writes.
+  const Exchange e = store.transaction([&] {
+    reload();
+    Exchange x;
+    x.fromDiamonds = saturatingAdd(0, static_cast<long long>(diamonds) * 50);
+    x.fromGems = saturatingAdd(0, static_cast<long long>(Gems) * 20);
+    x.total = saturatingAdd(x.fromDiamonds, x.fromGems);
+    x.coins = saturatingAdd(coins, x.total);
+    store.setInt(keys::Coins, x.coins);
+    store.setInt(keys::Diamonds, 0);
+    store.setInt(keys::Gems, 0);
+    return x;
+  });
   coins = e.coins;
   diamonds = 0;
   Gems = 0;

@@ -91,6 +91,8 @@ class Coins_manager : public platform::Component {
 
  private:
   int& field(Currency c);
+  // True when the store marks no visit yet ("first_time" absent or 0).
+  bool firstVisit(const platform::Prefs& store);
 };
 
 }  // namespace game

@@ -19,10 +19,10 @@ void add(PlayerPrefManager& self, Currency c, int amount) {
   if (Coins_manager* wallet = Coins_manager::instance.get())
     applied = wallet->change(c, amount);
   else
-    applied = changeStoredBalance(prefs(engine), c, amount).applied;
+    applied = changeStoredBalance(prefs(engine), engine.log(), c, amount).applied;
   if (!applied)
     engine.log().error("PlayerPrefManager: " + std::string(balanceKey(c)) + " " +
-                       std::to_string(prefs(engine).getInt(balanceKey(c), 0)) +
+                       std::to_string(readStoredBalance(prefs(engine), engine.log(), c)) +
                        " cannot cover a change of " + std::to_string(amount) + "; refused");
 }
 
@@ -68,15 +68,15 @@ void PlayerPrefManager::SetGameReward(int coins, int diamond, int Gems) {
 }
 
 int PlayerPrefManager::GetGameCoins() {
-  return prefs(engine()).getInt(balanceKey(Currency::Coins), 0);
+  return readStoredBalance(prefs(engine()), engine().log(), Currency::Coins);
 }
 
 int PlayerPrefManager::GetGameDiamonds() {
-  return prefs(engine()).getInt(balanceKey(Currency::Diamonds), 0);
+  return readStoredBalance(prefs(engine()), engine().log(), Currency::Diamonds);
 }
 
 int PlayerPrefManager::GetGameGems() {
-  return prefs(engine()).getInt(balanceKey(Currency::Gems), 0);
+  return readStoredBalance(prefs(engine()), engine().log(), Currency::Gems);
 }
 
 void PlayerPrefManager::describe(platform::TypeInfo<PlayerPrefManager>& t) {

@@ -351,11 +351,58 @@ void Prefs::write(std::string_view key, std::string_view kind, Bind&& bindValue)
     fail("cannot write key " + quoted(key) + " in");
   }
   if (sqlite3_step(stmt) != SQLITE_DONE) fail("cannot write key " + quoted(key) + " in");
-  if (isCheckpointKey(key)) checkpoint();
+  checkpointAfterWrite(key);
+}
+
+void Prefs::checkpointAfterWrite(std::string_view key) {
+  if (!isCheckpointKey(key)) return;
+  if (transactionDepth_ > 0)
+    checkpointAfterCommit_ = true;
+  else
+    checkpoint();
+}
+
+Prefs::TransactionScope::TransactionScope(Prefs& prefs) : prefs_(prefs) {
+  if (prefs_.transactionDepth_ == 0) {
+    if (sqlite3_exec(prefs_.db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      prefs_.fail("cannot begin a transaction in");
+    prefs_.checkpointAfterCommit_ = false;
+  }
+  ++prefs_.transactionDepth_;
+}
+
+void Prefs::TransactionScope::commit() {
+  done_ = true;
+  if (--prefs_.transactionDepth_ > 0) return;
+  sqlite3* db = prefs_.db_.get();
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // SQLite may have rolled back already (an I/O error); otherwise the transaction is still
+    // open and must not stay so.
+    const std::string reason = sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const std::string text =
+        "Prefs: cannot commit a transaction in " + prefs_.file_.string() + ": " + reason;
+    prefs_.log_.error(text);
+    throw PrefsError(text);
+  }
+  if (std::exchange(prefs_.checkpointAfterCommit_, false)) prefs_.checkpoint();
+}
+
+Prefs::TransactionScope::~TransactionScope() {
+  if (done_) return;
+  // Unwinding: an inner scope leaves the rollback to the outermost one.
+  if (--prefs_.transactionDepth_ > 0) return;
+  prefs_.checkpointAfterCommit_ = false;
+  sqlite3* db = prefs_.db_.get();
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 int Prefs::getInt(std::string_view key, int def) const {
-  int result = def;
+  return findInt(key).value_or(def);
+}
+
+std::optional<int> Prefs::findInt(std::string_view key) const {
+  std::optional<int> result;
   readRow(key, [&](sqlite3_stmt* stmt) {
     if (!columnIs(stmt, 0, kIntKind) || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return;
     const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
@@ -424,7 +471,7 @@ void Prefs::deleteKey(std::string_view key) {
     fail("cannot delete key " + quoted(key) + " in");
   }
   if (sqlite3_step(stmt) != SQLITE_DONE) fail("cannot delete key " + quoted(key) + " in");
-  if (isCheckpointKey(key)) checkpoint();
+  checkpointAfterWrite(key);
 }
 
 void Prefs::setCheckpointKeys(std::vector<std::string> keys) {

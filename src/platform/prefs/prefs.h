@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -59,6 +61,8 @@ class Prefs {
 
   /// The stored integer, or `def` when the key is absent or holds another type.
   int getInt(std::string_view key, int def = 0) const;
+  /// The stored integer, or nothing when the key is absent or holds another type.
+  std::optional<int> findInt(std::string_view key) const;
   /// The stored float, or `def` when the key is absent or holds another type.
   float getFloat(std::string_view key, float def = 0.0f) const;
   /// The stored string, or `def` when the key is absent or holds another type.
@@ -81,6 +85,26 @@ class Prefs {
   /// committed in the WAL and a later checkpoint takes them). Does nothing in memory.
   bool checkpoint();
 
+  /// Runs `body` (which reads and writes this store) as one transaction, so a read-modify-write
+  /// is atomic even against another connection or process on the same file: the write lock is
+  /// taken before the first read (BEGIN IMMEDIATE, waiting up to the busy timeout for another
+  /// writer), and every write of `body` commits together or not at all. An exception from
+  /// `body` (a PrefsError included) rolls the whole transaction back and is rethrown. Writes of
+  /// checkpoint keys inside it checkpoint once, after the commit. A transaction begun inside
+  /// another joins it. Returns what `body` returns.
+  template <typename Fn>
+  decltype(auto) transaction(Fn&& body) {
+    TransactionScope scope(*this);
+    if constexpr (std::is_void_v<decltype(body())>) {
+      body();
+      scope.commit();
+    } else {
+      decltype(auto) result = body();
+      scope.commit();
+      return result;
+    }
+  }
+
   /// True when `key` holds a value of any type.
   bool hasKey(std::string_view key) const;
   /// Removes `key`; removing an absent key does nothing.
@@ -100,6 +124,20 @@ class Prefs {
   };
   using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
   using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+  // One level of transaction(): begins on construction, rolls back on destruction unless
+  // committed; an inner scope only counts.
+  class TransactionScope {
+   public:
+    explicit TransactionScope(Prefs& prefs);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+    void commit();
+
+   private:
+    Prefs& prefs_;
+    bool done_ = false;
+  };
   // Lets open() use make_unique while no one else can construct a store.
   struct Token {
     explicit Token() = default;
@@ -123,6 +161,8 @@ class Prefs {
   bool readRow(std::string_view key, Fn&& onRow) const;
   template <typename Bind>
   void write(std::string_view key, std::string_view kind, Bind&& bindValue);
+  // Checkpoints after a write of a checkpoint key, or after the commit inside a transaction.
+  void checkpointAfterWrite(std::string_view key);
   // Logs and throws "Prefs: <action> <file>: <SQLite's message>".
   [[noreturn]] void fail(std::string_view action) const;
 
@@ -134,6 +174,9 @@ class Prefs {
   StmtHandle upsert_;
   StmtHandle delete_;
   std::vector<std::string> checkpointKeys_;
+  // Depth of transaction() calls, and whether a checkpoint key was written inside them.
+  int transactionDepth_ = 0;
+  bool checkpointAfterCommit_ = false;
 };
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/errors.h"
+#include "platform/prefs/folder_lock.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/engine.h"
 
@@ -14,9 +16,13 @@ namespace platform {
 ///
 /// The service gives the store its safe points: a full checkpoint at every scene load (as the
 /// old scene goes) and when the application pauses or quits.
+///
+/// It also keeps the data folder's lock (FolderLock) when the store was opened under one: the
+/// lock is released only after the store has closed.
 class PrefsService : public Service {
  public:
-  explicit PrefsService(std::unique_ptr<Prefs> prefs) : prefs_(std::move(prefs)) {}
+  explicit PrefsService(std::unique_ptr<Prefs> prefs, std::optional<FolderLock> lock = {})
+      : lock_(std::move(lock)), prefs_(std::move(prefs)) {}
   /// The store.
   Prefs& prefs() const { return *prefs_; }
 
@@ -27,16 +33,20 @@ class PrefsService : public Service {
   void applicationQuitting() override { prefs_->checkpoint(); }
 
  private:
+  // Declared first, so it is released after the store closes.
+  std::optional<FolderLock> lock_;
   std::unique_ptr<Prefs> prefs_;
 };
 
-/// Hands `prefs` (opened with `engine.log()`) to the engine and returns it. Throws
-/// PlatformError for a null store or when the engine has one already.
-inline Prefs& installPrefs(Engine& engine, std::unique_ptr<Prefs> prefs) {
+/// Hands `prefs` (opened with `engine.log()`) and the lock of its data folder, if any, to the
+/// engine and returns the store. Throws PlatformError for a null store or when the engine has
+/// one already.
+inline Prefs& installPrefs(Engine& engine, std::unique_ptr<Prefs> prefs,
+                           std::optional<FolderLock> lock = {}) {
   if (!prefs) throw PlatformError("installPrefs: no preference store given");
   if (engine.service<PrefsService>())
     throw PlatformError("installPrefs: the engine has a preference store already");
-  return engine.addService<PrefsService>(std::move(prefs)).prefs();
+  return engine.addService<PrefsService>(std::move(prefs), std::move(lock)).prefs();
 }
 
 /// The engine's preference store, or null when none was installed.

@@ -212,3 +212,26 @@ TEST(PlayerPrefManager, OneInstancePerProcess) {
   game::PlayerPrefManager::_instance.reset();
   EXPECT_EQ(game::PlayerPrefManager::Instance(*f.engine), &first);
 }
+
+// Values of another type come only from an edited or damaged store: they read as 0 (a
+// balance) or as a visit ("first_time"), each with an error line, and never grant again.
+TEST(Wallet, StoredValuesOfAnotherTypeAreLoggedAndNeverGrantTwice) {
+  WalletFixture f;
+  f.prefs->setString(keys::first_time, "1");
+  f.prefs->setString(keys::Coins, "900");
+  f.prefs->setFloat(keys::Gems, 2.5f);
+  f.prefs->setInt(keys::Diamonds, 4);
+  f.start();
+  EXPECT_EQ(f.coinsLabel.text, "0");
+  EXPECT_EQ(f.gemsLabel.text, "0");
+  EXPECT_EQ(f.diamondsLabel.text, "4");
+  EXPECT_EQ(f.prefs->getString(keys::first_time), "1");  // no grant, the flag untouched
+  EXPECT_EQ(f.logCount("Coins_manager: stored \"first_time\" is not an integer; taken as "
+                       "visited, no grant"),
+            1);
+  EXPECT_EQ(f.logCount("Wallet: stored \"Coins\" is not an integer; it reads as 0"), 1);
+  EXPECT_EQ(f.logCount("Wallet: stored \"Gems\" is not an integer; it reads as 0"), 1);
+  // A change replaces the bad value with a real balance.
+  f.wallet.OnWinGems();
+  EXPECT_EQ(f.stored(keys::Gems), 10);
+}

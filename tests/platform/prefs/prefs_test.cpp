@@ -1,4 +1,5 @@
 #include "platform/prefs/prefs.h"
+#include "platform/prefs/folder_lock.h"
 #include "platform/prefs/prefs_service.h"
 #include "platform/scene/engine.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -482,6 +484,83 @@ TEST_F(PrefsTest, SafePointsAndCheckpointKeysPutEveryWriteIntoTheDatabaseFile) {
   prefs.deleteKey("Coins");
   EXPECT_EQ(mainFileValue(file_, copy, "Coins"), -1);
   EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsTest, ATransactionCommitsItsWritesTogetherOrNotAtAll) {
+  auto prefs = Prefs::open(file_, log_);
+  prefs->setCheckpointKeys({"Coins"});
+  prefs->setInt("Coins", 1);
+  const fs::path copy = dir_ / "copy.sqlite3";
+
+  // Committed, an inner transaction joining the outer one: both writes, and the checkpoint key
+  // reaches the database file once the whole transaction has committed.
+  const int result = prefs->transaction([&] {
+    prefs->setInt("Coins", 2);
+    prefs->transaction([&] { prefs->setInt("first_time", 1); });
+    return 7;
+  });
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(mainFileValue(file_, copy, "Coins"), 2);
+  EXPECT_EQ(prefs->getInt("first_time"), 1);
+
+  // Thrown from the inner one: nothing of the outer one stays either.
+  EXPECT_THROW(prefs->transaction([&] {
+    prefs->setInt("Coins", 3);
+    prefs->transaction([&] {
+      prefs->setInt("Gems", 5);
+      throw std::runtime_error("refused");
+    });
+  }),
+               std::runtime_error);
+  EXPECT_EQ(prefs->getInt("Coins"), 2);
+  EXPECT_FALSE(prefs->hasKey("Gems"));
+
+  // The store goes on as before, inside and outside transactions.
+  prefs->transaction([&] { prefs->setInt("Gems", 6); });
+  prefs->setInt("Tank1", 2);
+  auto again = Prefs::open(file_, log_);
+  EXPECT_EQ(again->getInt("Gems"), 6);
+  EXPECT_EQ(again->getInt("Tank1"), 2);
+  EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+// One game per data folder, across processes: a child holds the lock while the test tries.
+TEST_F(PrefsTest, TheDataFolderLockIsHeldByOneProcessAtATime) {
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(release[1]);  // so the parent's close ends the read below
+    std::string error;
+    auto lock = FolderLock::acquire(dir_, error);
+    const char byte = lock ? 'y' : 'n';
+    [[maybe_unused]] ssize_t n = write(ready[1], &byte, 1);
+    char wait;
+    n = read(release[0], &wait, 1);  // until the parent closes its end
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+
+  std::string error;
+  EXPECT_FALSE(FolderLock::acquire(dir_, error));
+  EXPECT_NE(error.find("in use by process " + std::to_string(child)), std::string::npos) << error;
+  // Another folder is not affected.
+  const fs::path other = dir_ / "other";
+  fs::create_directories(other);
+  EXPECT_TRUE(FolderLock::acquire(other, error)) << error;
+
+  close(release[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  // Gone with its process: the folder can be locked again at once.
+  EXPECT_TRUE(FolderLock::acquire(dir_, error)) << error;
+  close(ready[0]);
+  close(ready[1]);
+  close(release[0]);
 }
 
 TEST_F(PrefsTest, CheckpointInMemoryDoesNothing) {
