@@ -1,8 +1,10 @@
 #include "app/privacy_text.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -23,6 +25,8 @@ using game::PrivacyCipher;
 constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kName = "robocity privacy-text: ";
+// A pass phrase is one short line; the file may hold a little more (comments, a line end).
+constexpr std::size_t kMaxPassphraseFileBytes = 4096;
 
 struct Request {
   bool seal = false;
@@ -67,14 +71,25 @@ bool parse(const std::vector<std::string>& args, Request& r, std::string& error)
   return true;
 }
 
-// The pass phrase is the file's first line, without its line end.
+// The pass phrase is the file's first line, without its line end. The file is read up to its
+// size limit, so a device or an endless file in its place cannot grow without bound.
 bool readPassphrase(const std::string& file, std::string& phrase, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "cannot read the pass-phrase file " + file;
     return false;
   }
-  std::getline(in, phrase);
+  std::string content(kMaxPassphraseFileBytes + 1, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<std::size_t>(in.gcount()));
+  if (content.size() > kMaxPassphraseFileBytes) {
+    OPENSSL_cleanse(content.data(), content.size());
+    error = "the pass-phrase file " + file + " is larger than " +
+            std::to_string(kMaxPassphraseFileBytes / 1024) + " KB";
+    return false;
+  }
+  phrase = content.substr(0, content.find('\n'));
+  OPENSSL_cleanse(content.data(), content.size());
   if (!phrase.empty() && phrase.back() == '\r') phrase.pop_back();
   if (phrase.empty()) {
     error = "the pass-phrase file " + file + " holds no pass phrase on its first line";
@@ -150,7 +165,14 @@ int runPrivacyText(const std::vector<std::string>& args, std::istream& in, std::
     status = kExitRefused;
   }
   OPENSSL_cleanse(phrase.data(), phrase.size());
+  // A full disk or a closed output shows only here: a text that was not written is a failure.
   out.flush();
+  if (!out) {
+    err << kName << "cannot write the " << (r.seal ? "sealed" : "opened")
+        << " text to the standard output (" << (errno ? std::strerror(errno) : "write failed")
+        << ")\n";
+    return kExitRefused;
+  }
   return status;
 }
 

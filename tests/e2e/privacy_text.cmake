@@ -53,6 +53,30 @@ run(no_phrase 2 "${plain}" seal)
 run(bad_seed 2 "${plain}" seal ${phrase} --seed -1)
 run(missing_phrase 1 "${plain}" open --passphrase-file "${WORK_DIR}/none")
 
+# A text that could not be written is a failure with a reason: a full disk, a closed output.
+foreach(mode seal open)
+  set(input "${plain}")
+  if(mode STREQUAL "open")
+    set(input "${WORK_DIR}/seeded1.out")
+  endif()
+  execute_process(COMMAND "${ROBOCITY}" privacy-text ${mode} ${phrase}
+    INPUT_FILE "${input}" OUTPUT_FILE /dev/full ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot write the .* text to the standard output")
+    message(FATAL_ERROR "${mode} to /dev/full: exit ${rc}\n${err}")
+  endif()
+  execute_process(COMMAND sh -c "exec \"$0\" privacy-text ${mode} --passphrase-file \"$1\" <\"$2\" >&-"
+    "${ROBOCITY}" "${WORK_DIR}/phrase" "${input}" ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot write the .* text to the standard output")
+    message(FATAL_ERROR "${mode} to a closed output: exit ${rc}\n${err}")
+  endif()
+endforeach()
+
+# The pass-phrase file is read up to 4 KB: an endless one is refused, not read for ever.
+run(endless_phrase 1 "${plain}" seal --passphrase-file /dev/zero)
+if(NOT err MATCHES "is larger than 4 KB")
+  message(FATAL_ERROR "endless pass-phrase file: stderr was\n${err}")
+endif()
+
 # The shipped policy with the shipped pass phrase.
 file(READ "${SOURCE_DIR}/assets/config/privacy.json" config)
 string(JSON shipped GET "${config}" passPhrase)

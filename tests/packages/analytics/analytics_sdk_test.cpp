@@ -1,13 +1,17 @@
 #include "platform/packages/analytics/analytics_sdk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -210,6 +214,57 @@ TEST_F(AnalyticsSdkTest, AnUnwritableDataDirectoryIsAClearErrorAndKeepsTheEvent)
     EXPECT_NE(std::string(e.what()).find("plain-file"), std::string::npos) << e.what();
   }
   ASSERT_EQ(sdk.events().size(), 1u);
+}
+
+// A pipe, a link or a folder in the log's place is refused at once: the open never waits for a
+// reader, never follows the link, and the event is kept in memory.
+TEST_F(AnalyticsSdkTest, ALogThatIsNoRegularFileIsRefusedWithoutBlocking) {
+  const fs::path log = dir_ / AnalyticsSdk::kEventLogName;
+  const fs::path outside = dir_ / "outside.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a named pipe", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0644), 0); }, "not a regular file"},
+      {"a symbolic link", [&] { fs::create_symlink(outside, log); }, "symbolic link"},
+      {"a folder", [&] { fs::create_directory(log); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(outside) << "kept\n";
+    c.make();
+    AnalyticsSdk sdk(log_, dir_);
+    auto sent = std::async(std::launch::async, [&] {
+      try {
+        sdk.logEvent("Play_MainMenu");
+        return std::string("sent");
+      } catch (const PlatformError& e) {
+        return std::string(e.what());
+      }
+    });
+    if (sent.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Blocked in open(): a reader lets it go, so the test can end.
+      const int fd = ::open(log.c_str(), O_RDONLY | O_NONBLOCK);
+      ADD_FAILURE() << "logEvent blocked on " << c.what;
+      sent.wait();
+      if (fd >= 0) ::close(fd);
+      continue;
+    }
+    const std::string result = sent.get();
+    EXPECT_NE(result.find("cannot open the event log"), std::string::npos) << result;
+    EXPECT_NE(result.find(c.reason), std::string::npos) << result;
+    EXPECT_EQ(sdk.events().size(), 1u);
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept\n");
+    std::promise<DependencyStatus> done;
+    sdk.checkAndFixDependencies([&](DependencyStatus st) { done.set_value(st); });
+    auto status = done.get_future();
+    ASSERT_EQ(status.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(status.get(), DependencyStatus::UnavailablePermission);
+  }
 }
 
 TEST(EventCursor, MatchesInOrderAfterThePreviousMatch) {

@@ -116,8 +116,9 @@ DependencyStatus AnalyticsSdk::runCheck() const {
   fs::create_directories(dataDir_, ec);
   if (ec || !fs::is_directory(dataDir_, ec)) return DependencyStatus::UnavailablePermission;
   // Opening for append without writing leaves the log as it is.
-  std::ofstream probe(logPath_, std::ios::binary | std::ios::app);
-  return probe ? DependencyStatus::Available : DependencyStatus::UnavailablePermission;
+  std::string error;
+  return AppendFile::open(logPath_, error) ? DependencyStatus::Available
+                                           : DependencyStatus::UnavailablePermission;
 }
 
 std::shared_ptr<const DependencyCheck> AnalyticsSdk::checkAndFixDependencies(
@@ -147,19 +148,16 @@ void AnalyticsSdk::openEventLog() {
   if (ec)
     throw PlatformError("Analytics SDK: cannot create the data directory " + dataDir_.string() +
                         ": " + ec.message());
+  std::string error;
+  out_ = AppendFile::open(logPath_, error);
+  if (!out_) throw PlatformError("Analytics SDK: cannot open the event log " + error);
   // A previous run that stopped in the middle of a line must not merge its
   // fragment with this run's first event.
-  bool needsBreak = false;
-  const auto size = fs::file_size(logPath_, ec);
-  if (!ec && size > 0) {
-    std::ifstream in(logPath_, std::ios::binary);
-    in.seekg(-1, std::ios::end);
-    char last = '\n';
-    needsBreak = in.get(last) && last != '\n';
+  if (!out_->endsAtLineStart() && !out_->write("\n", error)) {
+    out_.reset();
+    throw PlatformError("Analytics SDK: cannot write to the event log " + logPath_.string() + ": " +
+                        error);
   }
-  out_.open(logPath_, std::ios::binary | std::ios::app);
-  if (!out_) throw PlatformError("Analytics SDK: cannot open the event log " + logPath_.string());
-  if (needsBreak) out_ << '\n';
 }
 
 void AnalyticsSdk::logEvent(std::string_view name, std::vector<Parameter> parameters) {
@@ -176,12 +174,12 @@ void AnalyticsSdk::logEvent(std::string_view name, std::vector<Parameter> parame
     warnIfBadName(log_, "parameter", p.name);
 
   events_.push_back({std::chrono::system_clock::now(), std::string(name), std::move(parameters)});
-  if (!out_.is_open()) openEventLog();
-  out_ << eventLogLine(events_.back()) << '\n';
-  out_.flush();
-  if (!out_) {
-    out_.close();  // the next event tries to open the log again
-    throw PlatformError("Analytics SDK: cannot write to the event log " + logPath_.string());
+  if (!out_) openEventLog();
+  std::string error;
+  if (!out_->write(eventLogLine(events_.back()) + '\n', error)) {
+    out_.reset();  // the next event tries to open the log again
+    throw PlatformError("Analytics SDK: cannot write to the event log " + logPath_.string() + ": " +
+                        error);
   }
 }
 

@@ -4,16 +4,17 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
 
+#include "platform/core/append_file.h"
 #include "platform/core/async.h"
 #include "platform/core/log.h"
 #include "platform/scene/service.h"
@@ -131,7 +132,7 @@ class AnalyticsSdk : public Service {
   Log& log_;
   std::filesystem::path dataDir_;
   std::filesystem::path logPath_;
-  std::ofstream out_;
+  std::optional<AppendFile> out_;
   std::vector<Event> events_;
   std::atomic<SdkMode> mode_{SdkMode::Working};
   std::mutex workersMutex_;
