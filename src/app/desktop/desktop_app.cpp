@@ -18,6 +18,7 @@
 #include "app/frontend/scenario_recorder.h"
 #include "app/frontend/window_input.h"
 #include "app/frontend/window_lifecycle.h"
+#include "app/frontend/window_log.h"
 #include "app/window_entry.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
@@ -240,7 +241,10 @@ int runWindow(AppOptions o) {
   platform::TypeRegistry types;
   registerTypes(types, o);
   game::resetProcessFlags();
+  // Declared before the engine, which writes to it until it goes.
+  WindowLog windowLog(o.verbose);
   platform::Engine engine(types, o.seed);
+  engine.log().setSink([&windowLog](const platform::LogLine& line) { windowLog.write(line); });
 
   std::string soundError;
   auto sound = platform::SdlAudioBackend::open(soundError);
@@ -254,6 +258,9 @@ int runWindow(AppOptions o) {
     return kExitFailed;
   }
   engine.addService<PhysicsEnd>(physicsClock);
+  // The data directory exists and the store opened in it: the log file goes beside it.
+  if (std::string why = windowLog.open(o.dataDir); !why.empty())
+    engine.log().error("Log file: " + why);
   platform::installUiOverlays(engine);
   installHeldSticks(engine);
   platform::SceneFileSource scenes(o.assetsDir / "scenes");
