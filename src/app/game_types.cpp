@@ -118,7 +118,9 @@ void addDerived(platform::TypeRegistry& r, std::string name) {
 void registerGameTypes(platform::TypeRegistry& r) {
   // state
   r.define<GlobalScripts>("GlobalScripts")
-      .staticField("CurrLevelIndex", &GlobalScripts::CurrLevelIndex);
+      .staticField("CurrLevelIndex", &GlobalScripts::CurrLevelIndex)
+      .staticField("CurrChapter", &GlobalScripts::CurrChapter)
+      .staticField("CurrChapterButton", &GlobalScripts::CurrChapterButton);
 
   // analytics
   r.define<CustomAnalytics>("CustomAnalytics")

@@ -2,6 +2,8 @@
 
 #include "platform/packages/tween/tween.h"
 #include "platform/scene/engine.h"
+#include "state/ChapterProgress.h"
+#include "state/GamePrefs.h"
 #include "state/PrefKeys.h"
 
 namespace game {
@@ -13,8 +15,13 @@ constexpr float kEntranceDelays[] = {0.0f, 0.7f, 1.2f};
 }  // namespace
 
 void LevelSelection_RX31::onCreated() {
-  levelOpen = menus::normaliseCounter(engine(), keys::LevelOpen, "Levlssss", 1, 2);
-  engine().log().info("Levlssss" + std::to_string(levelOpen));
+  platform::Prefs& store = prefs(engine());
+  const int stored = store.getInt(keys::LevelOpen, 0);
+  engine().log().info("Levlssss" + std::to_string(stored));
+  const int normalised = progress::normalisedLevelOpen(stored);
+  if (normalised != stored) store.setInt(keys::LevelOpen, normalised);
+  engine().log().info("Levlssss" + std::to_string(normalised));
+  levelOpen = progress::chaptersOpen(normalised);
 }
 
 void LevelSelection_RX31::onFirstRun() {

@@ -16,6 +16,7 @@ class LevelSelection_RX31 : public platform::Component {
 
   platform::Ref<platform::AudioClip> buttonSound;
   std::vector<ObjectRef> levelsContent;
+  // The chapters open: 1, 2 or 3 (set when the screen is created).
   int levelOpen = 0;
   ObjectRef loading;
   ObjectRef bg;

@@ -42,7 +42,7 @@ void MissionOneSelection_QN::OnLevelsBt(int n) {
   load_.running = true;
   menus::playOnce(*this, buttonSound);
   menus::setActive(loading, true);
-  GlobalScripts::CurrLevelIndex = n;
+  GlobalScripts::chooseMission(n, 1, n + 1);
   CustomAnalytics::logLevelStarted(engine(), "Level", std::to_string(n));
   startSequence(LoadScene());
 }
@@ -68,6 +68,8 @@ void MissionOneSelection_QN::GotoSpinWheel() {
 }
 
 void MissionOneSelection_QN::OnLoading() {
+  // The mission of the current index, started by no mission button.
+  GlobalScripts::chooseMissionIndex(GlobalScripts::CurrLevelIndex);
   engine().scenes().loadScene(kCityScene);
 }
 

@@ -1,6 +1,7 @@
 #include "menus/MissionThreeSelection.h"
 
 #include "platform/scene/engine.h"
+#include "state/ChapterProgress.h"
 #include "state/GlobalScripts.h"
 #include "state/PrefKeys.h"
 
@@ -11,7 +12,9 @@ constexpr const char* kCityScene = "The City 3";
 }
 
 void MissionThreeSelection::onFirstRun() {
-  levelOpen = menus::normaliseCounter(engine(), keys::Tank3, "Open Truck1 Level: ", 4, 5);
+  levelOpen = menus::normaliseCounter(engine(), keys::Tank3,
+                                      "Open Truck1 Level: ", progress::kChapterButtons - 1,
+                                      progress::kChapterButtons);
 }
 
 void MissionThreeSelection::onFrame() {
@@ -20,34 +23,34 @@ void MissionThreeSelection::onFrame() {
   menus::backKeyToMainMenu(*this, buttonSound);
 }
 
-void MissionThreeSelection::startMission(int index) {
+void MissionThreeSelection::startMission(int index, int button) {
   // The scene changes at the end of this frame; a second press before then would change
   // the mission index of the load already asked for.
   if (loadRequested_) return;
   menus::playOnce(*this, buttonSound);
   menus::setActive(loading, true);
-  GlobalScripts::CurrLevelIndex = index;
+  GlobalScripts::chooseMission(index, 3, button);
   loadRequested_ = engine().scenes().loadScene(kCityScene);
   if (!loadRequested_) menus::setActive(loading, false);
 }
 
 void MissionThreeSelection::OnBtnLevel1() {
-  startMission(10);
+  startMission(10, 1);
 }
 void MissionThreeSelection::OnBtnLevel2() {
-  startMission(11);
+  startMission(11, 2);
 }
 void MissionThreeSelection::OnBtnLevel3() {
-  startMission(12);
+  startMission(12, 3);
 }
 void MissionThreeSelection::OnBtnLevel4() {
-  startMission(13);
+  startMission(13, 4);
 }
 void MissionThreeSelection::OnBtnLevel5() {
-  startMission(14);
+  startMission(14, 5);
 }
 void MissionThreeSelection::OnBtnLevel6() {
-  startMission(15);
+  startMission(15, 6);
 }
 
 void MissionThreeSelection::OnBtnBack() {

@@ -33,7 +33,8 @@ class MissionThreeSelection : public platform::Component {
   static void describe(platform::TypeInfo<MissionThreeSelection>& t);
 
  private:
-  void startMission(int index);
+  // Plays mission `index`, chosen by button `button` (1-based).
+  void startMission(int index, int button);
 
   bool loadRequested_ = false;
   bool shortListReported_ = false;

@@ -1,6 +1,7 @@
 #include "menus/MissionTwoSelection_RX31.h"
 
 #include "platform/scene/engine.h"
+#include "state/ChapterProgress.h"
 #include "state/GlobalScripts.h"
 #include "state/PrefKeys.h"
 
@@ -12,7 +13,9 @@ constexpr float kLoadCheckFactor = 1.3f;
 }  // namespace
 
 void MissionTwoSelection_RX31::onFirstRun() {
-  levelOpen = menus::normaliseCounter(engine(), keys::Tank2, "Open Truck2 Level: ", 4, 5);
+  levelOpen = menus::normaliseCounter(engine(), keys::Tank2,
+                                      "Open Truck2 Level: ", progress::kChapterButtons - 1,
+                                      progress::kChapterButtons);
 }
 
 void MissionTwoSelection_RX31::onFrame() {
@@ -23,33 +26,33 @@ void MissionTwoSelection_RX31::onFrame() {
                       engine().time().deltaTime * 0.1f * kLoadCheckFactor);
 }
 
-void MissionTwoSelection_RX31::startMission(int index) {
+void MissionTwoSelection_RX31::startMission(int index, int button) {
   if (load_.running) return;
   load_.running = true;
   menus::playOnce(*this, buttonSound);
-  GlobalScripts::CurrLevelIndex = index;
+  GlobalScripts::chooseMission(index, 2, button);
   menus::setActive(loading, true);
   startSequence(LoadScene());
 }
 
 void MissionTwoSelection_RX31::OnBtnLevel1() {
-  startMission(5);
+  startMission(5, 1);
 }
 void MissionTwoSelection_RX31::OnBtnLevel2() {
-  startMission(6);
+  startMission(6, 2);
 }
 void MissionTwoSelection_RX31::OnBtnLevel3() {
-  startMission(7);
+  startMission(7, 3);
 }
 void MissionTwoSelection_RX31::OnBtnLevel4() {
-  startMission(8);
+  startMission(8, 4);
 }
 void MissionTwoSelection_RX31::OnBtnLevel5() {
-  startMission(9);
+  startMission(9, 5);
 }
 // The sixth button repeats the first mission of the chapter.
 void MissionTwoSelection_RX31::OnBtnLevel6() {
-  startMission(5);
+  startMission(5, 6);
 }
 
 platform::Sequence MissionTwoSelection_RX31::LoadScene() {
@@ -62,6 +65,8 @@ void MissionTwoSelection_RX31::OnBtnBack() {
 }
 
 void MissionTwoSelection_RX31::OnLoading() {
+  // The mission of the current index, started by no mission button.
+  GlobalScripts::chooseMissionIndex(GlobalScripts::CurrLevelIndex);
   engine().scenes().loadScene(kCityScene);
 }
 

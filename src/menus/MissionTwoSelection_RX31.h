@@ -43,7 +43,8 @@ class MissionTwoSelection_RX31 : public platform::Component {
   static void describe(platform::TypeInfo<MissionTwoSelection_RX31>& t);
 
  private:
-  void startMission(int index);
+  // Plays mission `index`, chosen by button `button` (1-based).
+  void startMission(int index, int button);
 
   menus::BarLoad load_;
   bool shortListReported_ = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analytics/CustomAnalytics.h"
+#include "mission/MissionProgress.h"
 #include "mission/TimeController.h"
 #include "mission/startmission_QN.h"
 #include "platform/audio/audio_source.h"
@@ -132,17 +133,7 @@ void GameDialogs_QN::Dia_Success() {
   setActive(success, true);
   report("GamePlay_Success");
 
-  if (L <= 9) {
-    const int tank1 = store.getInt(keys::Tank1, 0);
-    if (tank1 == L + 1 && tank1 <= 9) {
-      store.setInt(keys::Tank1, tank1 + 1);
-      log.info("Tank 1: " + std::to_string(tank1 + 1));
-    }
-    if (L == 9 && store.getInt(keys::LevelOpen, 0) <= 3) store.setInt(keys::LevelOpen, 4);
-  } else {
-    const int tank2 = store.getInt(keys::Tank2, 0);
-    if (tank2 == L - 4 && tank2 <= 9) store.setInt(keys::Tank2, tank2 + 1);
-  }
+  recordMissionWin(store, log, L, GlobalScripts::CurrChapter, GlobalScripts::CurrChapterButton);
 
   setActive(timebg, false);
   setActive(btn_Paused, false);
@@ -233,7 +224,9 @@ void GameDialogs_QN::Btn_Next() {
   report("GamePlay_Next");
   int L = GlobalScripts::CurrLevelIndex + 1;
   if (L >= 10) L = 0;
-  GlobalScripts::CurrLevelIndex = L;
+  // The next mission is chosen on the chapter-1 screen; until a button there chooses it, no
+  // button started it.
+  GlobalScripts::chooseMissionIndex(L);
   engine().scenes().loadScene(scenes::Mission1);
 }
 

@@ -152,21 +152,94 @@ TEST(SelectionScreens, LoadThatCannotStartLeavesTheScreenUsable) {
   EXPECT_EQ(f.engine->scenes().activeName(), "Mission1");
 }
 
-TEST(SelectionScreens, ChapterTwoButtonsStoreTheirMissionIndex) {
-  using Op = void (game::MissionTwoSelection_RX31::*)();
-  const std::pair<Op, int> cases[] = {
-      {&game::MissionTwoSelection_RX31::OnBtnLevel1, 5},
-      {&game::MissionTwoSelection_RX31::OnBtnLevel2, 6},
-      {&game::MissionTwoSelection_RX31::OnBtnLevel5, 9},
-      {&game::MissionTwoSelection_RX31::OnBtnLevel6, 5},
-  };
-  for (const auto& [op, index] : cases) {
-    MenuFixture f("Mission2");
-    auto& sel = f.engine->createObject("Screen").addComponent<game::MissionTwoSelection_RX31>();
+// Every button of the chapter-2 and chapter-3 screens: the mission index it stores, and the
+// screen and button it remembers for the progress a win records.
+template <typename Screen>
+void expectButtons(const char* scene, int chapter,
+                   const std::vector<std::pair<void (Screen::*)(), int>>& buttons) {
+  int button = 0;
+  for (const auto& [op, index] : buttons) {
+    ++button;
+    SCOPED_TRACE(std::string(scene) + " button " + std::to_string(button));
+    MenuFixture f(scene);
+    auto& sel = f.engine->createObject("Screen").addComponent<Screen>();
     f.frames(1);
-    GlobalScripts::CurrLevelIndex = -1;
+    GlobalScripts::chooseMission(-1, 0, 0);
     (sel.*op)();
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, index);
+    EXPECT_EQ(GlobalScripts::CurrChapter, chapter);
+    EXPECT_EQ(GlobalScripts::CurrChapterButton, button);
+  }
+}
+
+TEST(SelectionScreens, ChapterTwoAndThreeButtonsStoreTheirMissionIndex) {
+  using Two = game::MissionTwoSelection_RX31;
+  expectButtons<Two>("Mission2", 2,
+                     {{&Two::OnBtnLevel1, 5},
+                      {&Two::OnBtnLevel2, 6},
+                      {&Two::OnBtnLevel3, 7},
+                      {&Two::OnBtnLevel4, 8},
+                      {&Two::OnBtnLevel5, 9},
+                      {&Two::OnBtnLevel6, 5}});
+  using Three = game::MissionThreeSelection;
+  expectButtons<Three>("Mission3", 3,
+                       {{&Three::OnBtnLevel1, 10},
+                        {&Three::OnBtnLevel2, 11},
+                        {&Three::OnBtnLevel3, 12},
+                        {&Three::OnBtnLevel4, 13},
+                        {&Three::OnBtnLevel5, 14},
+                        {&Three::OnBtnLevel6, 15}});
+}
+
+TEST(SelectionScreens, ChapterScreenStoresLevelOpenBackAndOpensChapters) {
+  // Stored before the visit → stored after, chapters open. Every value the game stored before
+  // the third chapter could open keeps its old meaning.
+  struct Case {
+    int stored, storedAfter, open;
+  } cases[] = {{0, 1, 1}, {-2, 1, 1}, {1, 1, 1}, {2, 2, 2}, {3, 2, 2},
+               {4, 2, 2}, {5, 5, 3},  {6, 5, 3}, {40, 5, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    MenuFixture f("LevelSelection");
+    f.prefs->setInt("LevelOpen", c.stored);
+    std::vector<SceneObject*> chapters;
+    for (int k = 0; k < 3; ++k)
+      chapters.push_back(&f.entry("Chapter" + std::to_string(k + 1)));
+    auto& sel = f.engine->createObject("Screen").addComponent<game::LevelSelection_RX31>();
+    for (SceneObject* c : chapters)
+      sel.levelsContent.emplace_back(c);
+    f.frames(1);
+    EXPECT_EQ(f.prefs->getInt("LevelOpen", 0), c.storedAfter);
+    EXPECT_TRUE(f.engine->log().contains("Levlssss" + std::to_string(c.storedAfter)));
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(f.unlocked(*chapters[k]), k < c.open) << k;
+  }
+}
+
+TEST(SelectionScreens, ChapterTwoAndThreeCountersStopAtTheSixthButton) {
+  struct Case {
+    int stored, storedAfter;
+  } cases[] = {{0, 1}, {5, 5}, {6, 6}, {7, 6}, {25, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    MenuFixture two("Mission2");
+    two.prefs->setInt("Tank2", c.stored);
+    auto& sel2 = two.engine->createObject("Screen").addComponent<game::MissionTwoSelection_RX31>();
+    std::vector<SceneObject*> buttons;
+    for (int k = 0; k < 6; ++k) {
+      buttons.push_back(&two.entry("Mission" + std::to_string(k + 1)));
+      sel2.levelsContent.emplace_back(buttons.back());
+    }
+    two.frames(1);
+    EXPECT_EQ(two.prefs->getInt("Tank2", 0), c.storedAfter);
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(two.unlocked(*buttons[k]), k < c.storedAfter) << k;
+
+    MenuFixture three("Mission3");
+    three.prefs->setInt("Tank3", c.stored);
+    three.engine->createObject("Screen").addComponent<game::MissionThreeSelection>();
+    three.frames(1);
+    EXPECT_EQ(three.prefs->getInt("Tank3", 0), c.storedAfter);
   }
 }
 
