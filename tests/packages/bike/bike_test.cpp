@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/packages/bike/bike.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui.h"
 
@@ -24,6 +26,7 @@ struct Fixture {
 
   Fixture() {
     registerUiTypes(types);
+    registerPhysicsTypes(types);
     registerBikeTypes(types);
     engine = std::make_unique<Engine>(types);
     engine->log().setSink({});
@@ -93,4 +96,60 @@ TEST(BikeCamera, TrailsTheBikeOnlyWhileEnabled) {
   f.bike->transform().setPosition({0, 0, 10});
   f.run(2.0);
   EXPECT_NEAR(mainCamera.transform().position().z, 5.0f, 1e-2);
+}
+
+// On the ground, as in the city: a box body resting on a wide static box.
+struct GroundFixture : Fixture {
+  Rigidbody* body = nullptr;
+  GroundFixture() {
+    installPhysics(*engine);
+    SceneObject& ground = engine->createObject("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>().size = {2000, 1, 2000};
+    BoxCollider& box = bike->addComponent<BoxCollider>();
+    box.size = {0.8f, 1.2f, 2.2f};
+    box.center = {0, 0.6f, 0};
+    body = &bike->addComponent<Rigidbody>();
+    body->mass = 1200.0f;
+    body->freezeRotation = true;
+  }
+  float travelled() const {
+    const Vec3 p = bike->transform().position();
+    return std::hypot(p.x, p.z);
+  }
+};
+
+TEST(BikeController, StandsStillWhereItIsPutUntilRidden) {
+  // Put down as a change of body leaves it: above the ground, nose tipped down. Its fall is
+  // not speed.
+  GroundFixture f;
+  f.bike->transform().setPosition({0, 1, 0});
+  f.bike->transform().setEulerAngles({10, 0, 0});
+  f.run(0.5);
+  EXPECT_NEAR(f.rider->speed(), 0.0f, 1e-3);
+  EXPECT_LT(f.travelled(), 0.01f);
+  f.run(1.0);
+  EXPECT_NEAR(f.rider->speed(), 0.0f, 1e-3);
+  EXPECT_LT(f.travelled(), 0.01f);
+}
+
+TEST(BikeController, ReachesTopSpeedOnTheGroundAndBrakesWithinItsStoppingDistance) {
+  GroundFixture f;
+  f.run(0.2);
+  ASSERT_TRUE(f.ui->pointerDown(*f.rider->accelerateButton).reached());
+  f.run(1.0);
+  EXPECT_NEAR(f.rider->speed(), f.rider->acceleration, 0.3f);  // the ground does not hold it
+  f.run(f.rider->maxSpeed / f.rider->acceleration);
+  EXPECT_NEAR(f.rider->speed(), f.rider->maxSpeed, 1e-3);
+  f.ui->pointerUp(*f.rider->accelerateButton);
+
+  ASSERT_TRUE(f.ui->pointerDown(*f.rider->brakeButton).reached());
+  const float from = f.bike->transform().position().z;
+  int steps = 0;
+  while (f.rider->speed() > 0.0f && steps++ < 1000)
+    f.engine->step(kDt);
+  const float braked = f.bike->transform().position().z - from;
+  EXPECT_NEAR(f.rider->speed(), 0.0f, 1e-3);
+  EXPECT_LE(braked, f.rider->stoppingDistance() + f.rider->maxSpeed * 0.02f);
+  EXPECT_GE(braked, f.rider->stoppingDistance() * 0.9f);
 }

@@ -221,3 +221,32 @@ TEST(VehicleTypes, AreRegisteredForSceneFiles) {
   EXPECT_NE(d->findField("canDrive"), nullptr);
   EXPECT_NE(d->findField("controls"), nullptr);
 }
+
+// On the ground, as in the city: a box body resting on a wide static box.
+TEST(CarController, AcceleratesOnTheGroundAsItsTuningSays) {
+  Fixture f;
+  installPhysics(*f.engine);
+  SceneObject& ground = f.engine->createObject("Ground");
+  ground.transform().setPosition({0, -0.5f, 0});
+  ground.addComponent<BoxCollider>().size = {200, 1, 200};
+  BoxCollider& box = f.car->addComponent<BoxCollider>();
+  box.size = {2.0f, 1.4f, 4.2f};
+  box.center = {0, 0.7f, 0};
+  Rigidbody& body = f.car->addComponent<Rigidbody>();
+  body.mass = 1200.0f;
+  body.freezeRotation = true;
+  f.run(0.5);  // settles
+  EXPECT_NEAR(f.driver->currentSpeed, 0.0f, 0.05f);
+  f.hold(f.controls->accelerate.get());
+  f.run(0.5);
+  // The wheels roll: the ground's friction takes nothing along the heading.
+  EXPECT_NEAR(f.driver->currentSpeed, 5.0f, 0.25f);
+
+  // A wall stops it: that loss is the world's and is kept.
+  SceneObject& wall = f.engine->createObject("Wall");
+  wall.transform().setPosition({0, 2, 12});
+  wall.addComponent<BoxCollider>().size = {20, 4, 1};
+  f.run(3.0);
+  EXPECT_LT(f.car->transform().position().z, 10.0f);
+  EXPECT_LT(f.driver->currentSpeed, 1.0f);
+}

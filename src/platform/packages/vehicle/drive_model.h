@@ -5,6 +5,7 @@
 
 #include "platform/core/math.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/type_info.h"
 #include "platform/scene/engine.h"
@@ -34,6 +35,11 @@ struct DriveTuning {
   /// Units per second from which steering turns at the full rate; slower
   /// vehicles turn proportionally less, a standing one not at all.
   float fullTurnSpeed = 5.0f;
+
+  /// World units a vehicle at top speed covers while braking to a stop.
+  float stoppingDistance() const {
+    return brakeDeceleration > 0.0f ? maxSpeed * maxSpeed / (2.0f * brakeDeceleration) : 0.0f;
+  }
 
   /// Registers the tuning fields, by these names, on a controller type T that
   /// derives from DriveTuning.
@@ -116,10 +122,32 @@ inline void trailCamera(Transform& camera, const Transform& target, float distan
   camera.lookAt(target.position() + kUp * lookHeight);
 }
 
-/// One drive step of the vehicle `self` from its forward speed `speed`: turns
-/// and moves it (through its enabled rigid body, keeping the vertical velocity
-/// so gravity still acts, or by moving the transform without one). Returns the
-/// new forward speed; a kinematic body is held in place by other code (a
+/// The direction a ground vehicle drives: its forward axis laid flat on the
+/// ground plane (zero when it points straight up or down). A tilted body is
+/// not driven into the ground or up into the air, and its fall is not read as
+/// forward or backward speed.
+inline Vec3 groundHeading(const Transform& t) {
+  Vec3 heading = t.forward();
+  heading.y = 0.0f;
+  const float length = glm::length(heading);
+  return length > 1e-4f ? heading / length : Vec3(0.0f);
+}
+
+/// The forward speed to carry on from, given the speed the last step asked for
+/// and the speed along `heading` the world made of it. The wheels roll: the
+/// ground's sliding friction, which the world applies to the whole body, takes
+/// less than `gravity` × dt in one step (any friction coefficient up to 1) and
+/// is no loss of a rolling vehicle. A bigger change is the world's doing (a
+/// wall, a push, a landing) and is kept.
+inline float rolledSpeed(float asked, float measured, float gravity, float dt) {
+  return std::abs(measured - asked) <= gravity * dt ? asked : measured;
+}
+
+/// One drive step of the vehicle `self` from its forward speed `speed` (what
+/// the last step asked for): turns and moves it along its ground heading
+/// (through its enabled rigid body, keeping the vertical velocity so gravity
+/// still acts, or by moving the transform without one). Returns the new
+/// forward speed; a kinematic body is held in place by other code (a
 /// transformation runs) and gives 0.
 inline float driveStep(Component& self, float speed, float throttle, float steering,
                        const DriveTuning& tuning, float dt) {
@@ -128,18 +156,21 @@ inline float driveStep(Component& self, float speed, float throttle, float steer
   if (body && !body->enabled()) body = nullptr;
   if (body && body->isKinematic) return 0.0f;
 
-  // A body's speed is what the world made of the last step (a wall stops it).
-  if (body) speed = glm::dot(body->velocity(), t.forward());
+  if (body) {
+    const Physics* physics = self.engine().service<Physics>();
+    const float gravity = physics ? glm::length(physics->gravity()) : 0.0f;
+    speed = rolledSpeed(speed, glm::dot(body->velocity(), groundHeading(t)), gravity, dt);
+  }
   speed = stepSpeed(speed, throttle, tuning, dt);
   const float turn = turnStep(speed, steering, tuning, dt);
   if (turn != 0.0f) t.rotate(kUp, turn, Space::World);
 
-  const Vec3 forward = t.forward();
+  const Vec3 heading = groundHeading(t);
   if (body) {
     const float vertical = glm::dot(body->velocity(), kUp);
-    body->setVelocity(forward * speed + kUp * vertical);
+    body->setVelocity(heading * speed + kUp * vertical);
   } else if (speed != 0.0f) {
-    t.translate(forward * (speed * dt), Space::World);
+    t.translate(heading * (speed * dt), Space::World);
   }
   return speed;
 }
