@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -32,6 +33,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/freetype_font.h"
 #include "platform/ui/ui.h"
 
 namespace app {
@@ -71,12 +73,22 @@ void registerTypes(platform::TypeRegistry& types, const AppOptions& options) {
 #endif
 }
 
+fs::path uiFontFile() {
+  if (const char* f = std::getenv("ROBOCITY_FONT"); f && *f) return f;
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
 bool installServices(platform::Engine& engine, const AppOptions& options, ServiceUse use,
                      std::string& error) {
   platform::installInput(engine);
   // Silent backend: the window brings a real one. Clips are read from assets/audio.
   platform::installAudio(engine).setSoundFolder(options.assetsDir / "audio");
-  platform::installUi(engine);
+  platform::Ui& ui = platform::installUi(engine);
+  std::string fontError;
+  if (auto font = platform::FreeTypeFont::open(uiFontFile(), fontError))
+    ui.setFont(std::move(font));
+  else
+    engine.log().error("Labels are measured without a font: " + fontError);
   platform::installUiOverlays(engine);
   platform::installPhysics(engine);
   // The Android build sees the data folder at its address inside the app package.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "app/app_options.h"
@@ -16,13 +17,19 @@ namespace app {
 /// the game's process-wide flag resets (run by game::resetProcessFlags).
 void registerTypes(platform::TypeRegistry& types, const AppOptions& options);
 
+/// The font labels are measured and drawn with: $ROBOCITY_FONT, or DejaVu Sans of
+/// fonts-dejavu-core.
+std::filesystem::path uiFontFile();
+
 /// What a run needs of the services.
 enum class ServiceUse {
   Play,      ///< a game or script run: everything, the data directory included
   Validate,  ///< validate-scenes: what building scenes needs, nothing written anywhere
 };
 
-/// Installs the services of the engine modules and the packages. For Play, opens the
+/// Installs the services of the engine modules and the packages (the UI's font from
+/// uiFontFile(); a font that cannot be read is an error line, and best-fit labels then keep
+/// their own size). For Play, opens the
 /// preference store <dataDir>/prefs.sqlite3 (reached with platform::prefsOf) and the
 /// analytics log in `options.dataDir`, which must be resolved. False with `error` set when a
 /// service that a run cannot go without fails to start.

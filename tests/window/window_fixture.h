@@ -31,8 +31,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(window_);
     ASSERT_TRUE(app.install());
     app.engine->service<platform::Ui>()->setScreenSize(kWidth, kHeight);
-    renderer = std::make_unique<platform::GlRenderer>(
-        *app.engine, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    renderer = std::make_unique<platform::GlRenderer>(*app.engine, app::uiFontFile());
   }
   void TearDown() override { renderer.reset(); }
 

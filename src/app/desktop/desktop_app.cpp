@@ -53,12 +53,6 @@ double msSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-// The font labels are drawn with: ROBOCITY_FONT, or DejaVu Sans of fonts-dejavu-core.
-fs::path fontFile() {
-  if (const char* f = std::getenv("ROBOCITY_FONT"); f && *f) return f;
-  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
-
 // Times the physics steps: the first probe is installed before the physics service, the
 // second after, so their physics hooks bracket the world's steps.
 struct PhysicsClock {
@@ -273,7 +267,7 @@ int runWindow(AppOptions o) {
 
   std::unique_ptr<platform::GlRenderer> renderer;
   try {
-    renderer = std::make_unique<platform::GlRenderer>(engine, fontFile());
+    renderer = std::make_unique<platform::GlRenderer>(engine, uiFontFile());
   } catch (const std::exception& e) {
     std::cerr << "robocity: cannot draw in the window: " << e.what() << "\n";
     return kExitFailed;

@@ -124,14 +124,14 @@ std::unique_ptr<Sprite> makeSprite(Assets& assets, const std::string& name,
   }
   for (const auto& [key, value] : desc.items())
     if (key != "texture" && key != "rect" && key != "pivot" && key != "pixelsPerUnit" &&
-        key != "color") {
+        key != "color" && key != "border") {
       error = "unknown sprite key '" + key + "'";
       return nullptr;
     }
   const bool hasTexture = desc.contains("texture");
   if (desc.contains("color")) {
     if (hasTexture || desc.contains("rect") || desc.contains("pivot") ||
-        desc.contains("pixelsPerUnit")) {
+        desc.contains("pixelsPerUnit") || desc.contains("border")) {
       error = "a plain-colour sprite takes only 'color'";
       return nullptr;
     }
@@ -192,7 +192,21 @@ std::unique_ptr<Sprite> makeSprite(Assets& assets, const std::string& name,
     return nullptr;
   }
   auto sprite = Sprite::fromTexture(name, *texture, rect, pivot, pixelsPerUnit, error);
-  if (!sprite) error = "'rect': " + error;
+  if (!sprite) {
+    error = "'rect': " + error;
+    return nullptr;
+  }
+  if (desc.contains("border")) {
+    const auto& b = desc["border"];
+    Vec4 border(0.0f);
+    bool ok = b.is_array() && b.size() == 4;
+    for (std::size_t i = 0; ok && i < 4; ++i)
+      ok = readNumber(b[i], border[static_cast<int>(i)]);
+    if (!ok || !sprite->setBorder(border)) {
+      error = "'border' must be [left, bottom, right, top] in texture pixels, within the rect";
+      return nullptr;
+    }
+  }
   return sprite;
 }
 

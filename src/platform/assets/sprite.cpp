@@ -57,4 +57,13 @@ Vec2 Sprite::size() const {
   return Vec2(static_cast<float>(rect_.width), static_cast<float>(rect_.height)) / pixelsPerUnit_;
 }
 
+bool Sprite::setBorder(Vec4 b) {
+  for (int i = 0; i < 4; ++i)
+    if (!(b[i] >= 0.0f)) return false;
+  if (b.x + b.z > static_cast<float>(rect_.width) || b.y + b.w > static_cast<float>(rect_.height))
+    return false;
+  border_ = b;
+  return true;
+}
+
 }  // namespace platform

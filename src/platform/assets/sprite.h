@@ -61,6 +61,13 @@ class Sprite : public Asset {
   Vec2 size() const;
   /// Colour of a plain sprite; white for textured ones.
   Vec4 color() const { return color_; }
+  /// Nine-slice border in texture pixels: left, bottom, right, top (all 0: not sliced).
+  Vec4 border() const { return border_; }
+  /// True when any side of the border is above 0.
+  bool sliced() const { return border_.x > 0 || border_.y > 0 || border_.z > 0 || border_.w > 0; }
+  /// Sets the border; false (and no change) when a side is negative or not a
+  /// number, or the two sides of an axis together exceed the rect.
+  bool setBorder(Vec4 border);
 
  private:
   Ref<Texture> texture_;
@@ -69,6 +76,7 @@ class Sprite : public Asset {
   Vec2 pivot_{0.5f, 0.5f};
   float pixelsPerUnit_ = 100.0f;
   Vec4 color_{1.0f, 1.0f, 1.0f, 1.0f};
+  Vec4 border_{0.0f};
 };
 
 }  // namespace platform

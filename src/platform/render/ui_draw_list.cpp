@@ -1,12 +1,14 @@
 #include "platform/render/ui_draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/ui.h"
 
 namespace platform {
 
@@ -24,18 +26,57 @@ const Canvas* canvasOf(const SceneObject& o) {
   return c && c->enabled() ? c : nullptr;
 }
 
-Vec4 buttonTint(const SceneObject& o, std::optional<Vec2> pointer, const UiRect& r,
+Vec4 buttonTint(const Button* b, std::optional<Vec2> pointer, const UiRect& r,
                 const ButtonTints& tints) {
-  const Button* b = o.getComponent<Button>();
   if (!b || !b->enabled()) return Vec4(1.0f);
   if (!b->interactable) return tints.disabled;
-  if (b->isPressed()) return tints.pressed;
+  if (b->isPressed()) {
+    // Scale and sprite swap show the press themselves.
+    if (b->transition == Button::Transition::Scale) return tints.normal;
+    if (b->transition == Button::Transition::SpriteSwap && b->pressedSprite) return tints.normal;
+    return tints.pressed;
+  }
   if (pointer && r.contains(*pointer)) return tints.highlighted;
   return tints.normal;
 }
 
+// The z rotations of the object and its ancestors, each about its own pivot.
+Affine2 turnOf(const SceneObject& o, const ScreenMetrics& m) {
+  Affine2 t;
+  for (const SceneObject* p = &o; p; p = p->parent()) {
+    const ScreenRect* r = p->getComponent<ScreenRect>();
+    if (!r) continue;
+    const float z = glm::radians(p->transform().localEulerAngles().z);
+    if (z == 0.0f || !std::isfinite(z)) continue;
+    const UiRect pr = uiRectOf(*p, m);
+    const Vec2 pivot = pr.min + pr.size() * r->pivot;
+    // The ancestor's turn applies after the nearer ones.
+    t = Affine2::rotation(z, pivot).after(t);
+  }
+  return t;
+}
+
+// A held Scale button above (or on) the object shrinks the object about its own centre.
+struct Press {
+  float scale = 1.0f;
+  Vec2 centre{0.0f};
+};
+
+Press pressOf(const SceneObject& o, const ScreenMetrics& m) {
+  const Button* b = o.getComponentInParent<Button>();
+  if (!b || !b->enabled() || !b->isPressed() || b->transition != Button::Transition::Scale)
+    return {};
+  return {std::clamp(b->pressedScale, 0.5f, 1.0f), uiRectOf(b->sceneObject(), m).centre()};
+}
+
+UiRect pressed(const UiRect& r, const Press& p) {
+  if (p.scale == 1.0f) return r;
+  return {p.centre + (r.min - p.centre) * p.scale, p.centre + (r.max - p.centre) * p.scale};
+}
+
 void addQuad(std::vector<UiDrawCommand>& out, const SceneObject* src, const UiRect& r, Vec4 color,
-             const Texture* texture = nullptr, Vec2 uv0 = Vec2(0.0f), Vec2 uv1 = Vec2(1.0f)) {
+             const Texture* texture = nullptr, Vec2 uv0 = Vec2(0.0f), Vec2 uv1 = Vec2(1.0f),
+             const Affine2& turn = {}, std::vector<Vec2> fan = {}) {
   if (color.a <= 0.0f || r.size().x <= 0.0f || r.size().y <= 0.0f) return;
   UiDrawCommand c;
   c.kind = UiDrawCommand::Kind::Quad;
@@ -44,34 +85,133 @@ void addQuad(std::vector<UiDrawCommand>& out, const SceneObject* src, const UiRe
   c.quad.texture = texture;
   c.quad.uvTopLeft = uv0;
   c.quad.uvBottomRight = uv1;
+  c.quad.transform = turn;
+  c.quad.fan = std::move(fan);
   c.source = src;
   out.push_back(std::move(c));
 }
 
+// The point where a ray from the rectangle's centre at `angle` leaves it.
+Vec2 edgePoint(const UiRect& r, float angle) {
+  const Vec2 c = r.centre();
+  const Vec2 half = r.size() * 0.5f;
+  const Vec2 d(std::cos(angle), std::sin(angle));
+  const float k = std::max(std::abs(d.x) / half.x, std::abs(d.y) / half.y);
+  return c + d / k;
+}
+
+// A fan from the centre covering `fill` of a full turn from `origin`.
+std::vector<Vec2> radialFan(const UiRect& r, float fill, int origin, bool clockwise) {
+  constexpr float kTurn = 6.28318530718f;
+  const float starts[] = {-kTurn / 4, 0.0f, kTurn / 4, kTurn / 2};
+  const float start = starts[origin >= 0 && origin < 4 ? origin : 0];
+  const float dir = clockwise ? -1.0f : 1.0f;
+  const float sweep = fill * kTurn;
+  // The corners lie at these angles from the centre; between two samples the edge is straight.
+  const Vec2 half = r.size() * 0.5f;
+  const float a = std::atan2(half.y, half.x);
+  const float corners[] = {a, kTurn / 2 - a, kTurn / 2 + a, kTurn - a};
+  std::vector<float> steps{0.0f, sweep};
+  for (float corner : corners) {
+    // How far along the sweep the corner is, in 0..turn.
+    float along = std::fmod((corner - start) * dir, kTurn);
+    if (along < 0.0f) along += kTurn;
+    if (along > 0.0f && along < sweep) steps.push_back(along);
+  }
+  std::sort(steps.begin(), steps.end());
+  std::vector<Vec2> fan{r.centre()};
+  for (float along : steps)
+    fan.push_back(edgePoint(r, start + dir * along));
+  return fan;
+}
+
+void addSliced(std::vector<UiDrawCommand>& out, const SceneObject& o, const UiRect& r, Vec4 color,
+               const Texture* tex, const Sprite& s, Vec2 uv0, Vec2 uv1, float pixelScale,
+               const Affine2& turn) {
+  const Vec4 b = s.border();  // left, bottom, right, top in texture pixels
+  const PixelRect& pr = s.rect();
+  // Screen sizes of the border, shrunk evenly when the rectangle is smaller than both sides.
+  float left = b.x * pixelScale, right = b.z * pixelScale;
+  float bottom = b.y * pixelScale, top = b.w * pixelScale;
+  const Vec2 size = r.size();
+  if (left + right > size.x) {
+    const float k = size.x / (left + right);
+    left *= k;
+    right *= k;
+  }
+  if (bottom + top > size.y) {
+    const float k = size.y / (bottom + top);
+    bottom *= k;
+    top *= k;
+  }
+  const float xs[] = {r.min.x, r.min.x + left, r.max.x - right, r.max.x};
+  const float ys[] = {r.max.y, r.max.y - top, r.min.y + bottom, r.min.y};  // top to bottom
+  const float du = (uv1.x - uv0.x) / static_cast<float>(pr.width);
+  const float dv = (uv1.y - uv0.y) / static_cast<float>(pr.height);
+  const float us[] = {uv0.x, uv0.x + b.x * du, uv1.x - b.z * du, uv1.x};
+  const float vs[] = {uv0.y, uv0.y + b.w * dv, uv1.y - b.y * dv, uv1.y};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      addQuad(out, &o, UiRect{Vec2(xs[col], ys[row + 1]), Vec2(xs[col + 1], ys[row])}, color, tex,
+              Vec2(us[col], vs[row]), Vec2(us[col + 1], vs[row + 1]), turn);
+}
+
 void addImage(std::vector<UiDrawCommand>& out, const SceneObject& o, const Image& img,
-              const UiRect& r, Vec4 tint) {
+              const Sprite* sprite, const UiRect& r, Vec4 tint, float pixelScale,
+              const Affine2& turn) {
   Vec4 color = img.color * tint;
   const Texture* tex = nullptr;
   Vec2 uv0(0.0f), uv1(1.0f);
-  if (const Sprite* s = img.sprite.get()) {
-    if (s->hasTexture()) {
-      tex = s->texture();
+  if (sprite) {
+    if (sprite->hasTexture()) {
+      tex = sprite->texture();
       if (!tex) return;  // the texture is gone: nothing to show
-      const PixelRect& pr = s->rect();
+      const PixelRect& pr = sprite->rect();
       const Vec2 size(static_cast<float>(tex->width()), static_cast<float>(tex->height()));
       uv0 = Vec2(static_cast<float>(pr.x), static_cast<float>(pr.y)) / size;
       uv1 = Vec2(static_cast<float>(pr.x + pr.width), static_cast<float>(pr.y + pr.height)) / size;
     } else {
-      color *= s->color();
+      color *= sprite->color();
     }
   }
-  UiRect shown = r;
   const float fill = img.fillAmount();
-  if (fill < 1.0f) {
-    shown.max.x = r.min.x + r.size().x * fill;
-    uv1.x = uv0.x + (uv1.x - uv0.x) * fill;
+  if (fill >= 1.0f) {
+    if (tex && sprite->sliced())
+      addSliced(out, o, r, color, tex, *sprite, uv0, uv1, pixelScale, turn);
+    else
+      addQuad(out, &o, r, color, tex, uv0, uv1, turn);
+    return;
   }
-  addQuad(out, &o, shown, color, tex, uv0, uv1);
+  if (fill <= 0.0f) return;
+  UiRect shown = r;
+  Vec2 s0 = uv0, s1 = uv1;
+  const bool fromFar = img.fillOrigin == 1;
+  switch (img.fillMethod) {
+    case FillMethod::Horizontal:
+      if (fromFar) {
+        shown.min.x = r.max.x - r.size().x * fill;
+        s0.x = uv1.x - (uv1.x - uv0.x) * fill;
+      } else {
+        shown.max.x = r.min.x + r.size().x * fill;
+        s1.x = uv0.x + (uv1.x - uv0.x) * fill;
+      }
+      break;
+    case FillMethod::Vertical:
+      // v runs from the top row down.
+      if (fromFar) {
+        shown.min.y = r.max.y - r.size().y * fill;
+        s1.y = uv0.y + (uv1.y - uv0.y) * fill;
+      } else {
+        shown.max.y = r.min.y + r.size().y * fill;
+        s0.y = uv1.y - (uv1.y - uv0.y) * fill;
+      }
+      break;
+    case FillMethod::Radial360:
+      addQuad(out, &o, r, color, tex, uv0, uv1, turn,
+              radialFan(r, fill, img.fillOrigin, img.fillClockwise));
+      return;
+  }
+  addQuad(out, &o, shown, color, tex, s0, s1, turn);
 }
 
 void addSlider(std::vector<UiDrawCommand>& out, const SceneObject& o, const Slider& s,
@@ -90,11 +230,43 @@ void addSlider(std::vector<UiDrawCommand>& out, const SceneObject& o, const Slid
 
 }  // namespace
 
+Affine2 Affine2::rotation(float radians, Vec2 pivot) {
+  const float c = std::cos(radians), s = std::sin(radians);
+  Affine2 a;
+  a.x = Vec2(c, s);
+  a.y = Vec2(-s, c);
+  a.origin = pivot - a.x * pivot.x - a.y * pivot.y;
+  return a;
+}
+
+void quadTriangles(const DrawQuad& q, std::vector<UiPoint>& out) {
+  const UiRect& r = q.rect;
+  const Vec2 size = r.size();
+  if (!(size.x > 0.0f) || !(size.y > 0.0f)) return;
+  auto point = [&](Vec2 p) {
+    const float fx = (p.x - r.min.x) / size.x;
+    const float fy = (r.max.y - p.y) / size.y;  // v grows downwards
+    return UiPoint{q.transform.apply(p),
+                   Vec2(q.uvTopLeft.x + (q.uvBottomRight.x - q.uvTopLeft.x) * fx,
+                        q.uvTopLeft.y + (q.uvBottomRight.y - q.uvTopLeft.y) * fy)};
+  };
+  if (q.fan.empty()) {
+    const UiPoint bl = point(r.min), br = point(Vec2(r.max.x, r.min.y)), tr = point(r.max),
+                  tl = point(Vec2(r.min.x, r.max.y));
+    out.insert(out.end(), {bl, br, tr, bl, tr, tl});
+    return;
+  }
+  for (std::size_t i = 1; i + 1 < q.fan.size(); ++i)
+    out.insert(out.end(), {point(q.fan[0]), point(q.fan[i]), point(q.fan[i + 1])});
+}
+
 std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMetrics& metrics,
                                            std::optional<Vec2> pointer, const ButtonTints& tints) {
+  const Ui* ui = engine.service<Ui>();
   std::vector<UiDrawCommand> scratch;
   std::vector<Element> elements;
   std::size_t sequence = 0;
+  const float pixelScale = metrics.scaleFactor();
   engine.forEachObject([&](SceneObject& o) {
     const auto images = o.getComponents<Image>();
     const Slider* slider = o.getComponent<Slider>();
@@ -102,26 +274,39 @@ std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMet
     if (images.empty() && !slider && !text) return true;
     const Canvas* canvas = canvasOf(o);
     if (!canvas) return true;
-    const UiRect r = uiRectOf(o, metrics);
+    const Press press = pressOf(o, metrics);
+    const UiRect laid = uiRectOf(o, metrics);
+    const UiRect r = pressed(laid, press);
+    const Affine2 turn = turnOf(o, metrics);
     Element e;
     e.order = canvas->sortingOrder;
     e.sequence = sequence++;
     e.first = scratch.size();
-    const Vec4 tint = buttonTint(o, pointer, r, tints);
+    const Button* button = o.getComponent<Button>();
+    const Vec4 tint = buttonTint(button, pointer, laid, tints);
+    const bool swap = button && button->enabled() && button->isPressed() &&
+                      button->transition == Button::Transition::SpriteSwap && button->pressedSprite;
     bool hasImage = false;
     for (const Image* img : images) {
       if (!img->enabled()) continue;
       hasImage = true;
-      addImage(scratch, o, *img, r, tint);
+      addImage(scratch, o, *img, swap ? button->pressedSprite.get() : img->sprite.get(), r, tint,
+               pixelScale * press.scale, turn);
     }
     if (slider && slider->enabled()) addSlider(scratch, o, *slider, r, hasImage);
     if (text && text->enabled()) {
       UiDrawCommand c;
       c.kind = UiDrawCommand::Kind::Text;
       c.text.rect = r;
+      c.text.anchor = text->alignment;
       c.text.runs = text->runs();
       c.text.color = text->color;
-      c.text.scale = metrics.scaleFactor() * std::abs(o.transform().localScale().y);
+      const int drawn = ui ? ui->drawnFontSize(*text, laid) : text->fontSize;
+      const float fit = text->fontSize > 0 && drawn != text->fontSize
+                            ? static_cast<float>(drawn) / static_cast<float>(text->fontSize)
+                            : 1.0f;
+      c.text.scale =
+          metrics.scaleFactor() * std::abs(o.transform().localScale().y) * fit * press.scale;
       c.source = &o;
       if (!c.text.runs.empty() && text->color.a > 0.0f) scratch.push_back(std::move(c));
     }

@@ -12,15 +12,39 @@
 #include "platform/scene/service.h"
 #include "platform/ui/screen_rect.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_anchor.h"
 
 namespace platform {
 
 class Engine;
 class SceneObject;
 
-/// A filled rectangle, in screen pixels (origin bottom-left, y up).
+/// A 2D affine map of screen points: p' = origin + x * p.x + y * p.y.
+struct Affine2 {
+  Vec2 x{1.0f, 0.0f};
+  Vec2 y{0.0f, 1.0f};
+  Vec2 origin{0.0f};
+  Vec2 apply(Vec2 p) const { return origin + x * p.x + y * p.y; }
+  /// This map after `first`.
+  Affine2 after(const Affine2& first) const {
+    return {x * first.x.x + y * first.x.y, x * first.y.x + y * first.y.y, apply(first.origin)};
+  }
+  /// A turn by `radians` (counter-clockwise on screen) about `pivot`.
+  static Affine2 rotation(float radians, Vec2 pivot);
+  bool identity() const {
+    return x == Vec2(1.0f, 0.0f) && y == Vec2(0.0f, 1.0f) && origin == Vec2(0.0f);
+  }
+};
+
+/// A filled rectangle, or a part of it, in screen pixels (origin bottom-left, y up).
 struct DrawQuad {
   UiRect rect;
+  /// When not empty, a fan of points inside `rect` (the first is shared by
+  /// every triangle) drawn instead of the whole rectangle; each point takes
+  /// the texture coordinate of its place in the rectangle.
+  std::vector<Vec2> fan;
+  /// Where the rectangle (or fan) is turned to on the screen.
+  Affine2 transform;
   /// RGBA 0..1, multiplied with the texture.
   Vec4 color{1.0f};
   /// Absent: a plain rectangle of `color`.
@@ -31,10 +55,21 @@ struct DrawQuad {
   Vec2 uvBottomRight{1.0f};
 };
 
-/// Text laid out inside a rectangle: lines are wrapped to its width and the block is
-/// centred in it.
+/// A corner of a triangle a quad is drawn with.
+struct UiPoint {
+  Vec2 position;
+  Vec2 uv;
+};
+
+/// The triangles that draw `quad` (the rectangle or its fan, turned), three points each,
+/// appended to `out`.
+void quadTriangles(const DrawQuad& quad, std::vector<UiPoint>& out);
+
+/// Text laid out inside a rectangle: lines are wrapped to its width, each aligned and the
+/// block placed as `anchor` says.
 struct DrawText {
   UiRect rect;
+  TextAnchor anchor = TextAnchor::MiddleCenter;
   /// The runs to draw; a run without its own colour takes `color`.
   std::vector<TextRun> runs;
   Vec4 color{1.0f};
@@ -66,11 +101,15 @@ struct ButtonTints {
 /// Builds what the UI shows, back to front: the elements of every enabled
 /// canvas, canvases in sorting order (equal orders in scene order), elements
 /// in scene order; per element its images, then its slider, then its text.
-/// Images are filled from the left by their fill amount; a button tints the
-/// images on its own object by its state (`pointer`, in screen pixels, is
-/// where the mouse is, if anywhere). A slider draws its track (unless its
-/// object has an image of its own), the part up to its value and a handle.
-/// Inactive objects, disabled components and elements without a canvas draw nothing.
+/// Images show the part their fill amount and method say, nine-sliced when
+/// their sprite has a border, turned by their objects' z rotations. A button
+/// shows its state (`pointer`, in screen pixels, is where the mouse is, if
+/// anywhere): a tint of the images on its own object, a held Scale button
+/// shrinks with everything on it, a held SpriteSwap button shows its pressed
+/// sprite. Labels with best fit are drawn at their fitted size (with the Ui
+/// service's font). A slider draws its track (unless its object has an image
+/// of its own), the part up to its value and a handle. Inactive objects,
+/// disabled components and elements without a canvas draw nothing.
 std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMetrics& metrics,
                                            std::optional<Vec2> pointer = std::nullopt,
                                            const ButtonTints& tints = {});

@@ -7,6 +7,9 @@ namespace platform {
 Button::Button(const Button& o)
     : Component(o),
       interactable(o.interactable),
+      transition(o.transition),
+      pressedScale(o.pressedScale),
+      pressedSprite(o.pressedSprite),
       onClick(o.onClick),
       onPointerDown(o.onPointerDown),
       onPointerUp(o.onPointerUp) {}
@@ -66,7 +69,10 @@ void Button::describe(TypeInfo<Button>& t) {
   t.field("interactable", &Button::interactable)
       .field("onClick", &Button::onClick)
       .field("onPointerDown", &Button::onPointerDown)
-      .field("onPointerUp", &Button::onPointerUp);
+      .field("onPointerUp", &Button::onPointerUp)
+      .field("transition", &Button::transition, {"ColorTint", "Scale", "SpriteSwap"})
+      .field("pressedScale", &Button::pressedScale)
+      .field("pressedSprite", &Button::pressedSprite);
 }
 
 }  // namespace platform

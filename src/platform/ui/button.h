@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/assets/sprite.h"
+#include "platform/core/ref.h"
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
@@ -16,6 +18,13 @@ namespace platform {
 /// code, in the order added. A click plays no sound of its own.
 class Button : public Component {
  public:
+  /// How a held button shows that it is pressed.
+  enum class Transition {
+    ColorTint,   ///< its images darken
+    Scale,       ///< it and everything on it shrink to `pressedScale` about its centre
+    SpriteSwap,  ///< the images on its own object show `pressedSprite`
+  };
+
   /// An interactable button without bindings.
   Button() = default;
   /// Copies the settings and bindings; listeners added from code and the
@@ -24,6 +33,12 @@ class Button : public Component {
 
   /// False greys the button out: clicks do not reach it (it still blocks them).
   bool interactable = true;
+  /// Press feedback.
+  Transition transition = Transition::ColorTint;
+  /// Size while pressed, for Transition::Scale (limited to 0.5..1 when drawn).
+  float pressedScale = 0.92f;
+  /// Sprite shown while pressed, for Transition::SpriteSwap (absent: the tint).
+  Ref<Sprite> pressedSprite;
   /// Operations called on click.
   std::vector<OpBinding> onClick;
   /// Operations called when a pointer goes down on the button (held buttons).
@@ -50,7 +65,8 @@ class Button : public Component {
   /// Releases a held pointer without an event.
   void onDisabled() override;
 
-  /// Registers interactable, onClick, onPointerDown and onPointerUp.
+  /// Registers interactable, onClick, onPointerDown, onPointerUp, transition,
+  /// pressedScale and pressedSprite.
   static void describe(TypeInfo<Button>& t);
 
  private:

@@ -11,7 +11,11 @@ void Image::setFillAmount(float amount) {
 }
 
 void Image::describe(TypeInfo<Image>& t) {
-  t.field("sprite", &Image::sprite).field("raycastTarget", &Image::raycastTarget);
+  t.field("sprite", &Image::sprite)
+      .field("raycastTarget", &Image::raycastTarget)
+      .field("fillMethod", &Image::fillMethod, {"Horizontal", "Vertical", "Radial360"})
+      .field("fillOrigin", &Image::fillOrigin)
+      .field("fillClockwise", &Image::fillClockwise);
   addColorField(t, "color", &Image::color);
   addProperty<float>(
       t, "fillAmount", [](const Image& i) { return i.fillAmount(); },

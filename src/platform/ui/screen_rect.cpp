@@ -48,6 +48,8 @@ float ScreenMetrics::scaleFactor() const {
   if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f) ||
       !(screenSize.x > 0.0f) || !(screenSize.y > 0.0f))
     return 1.0f;
+  if (expand)
+    return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
   const float byWidth = std::log2(screenSize.x / referenceResolution.x);
   const float byHeight = std::log2(screenSize.y / referenceResolution.y);
   return std::exp2(byWidth + (byHeight - byWidth) * clamp01(match));

@@ -33,8 +33,13 @@ struct ScreenMetrics {
   Vec2 screenSize{1920.0f, 1080.0f};
   /// Pixels of the layout resolution.
   Vec2 referenceResolution{1920.0f, 1080.0f};
-  /// 0 scales with the width, 1 with the height, between blends the two
-  /// (geometrically), so a wider screen neither crops nor stretches the layout.
+  /// True: one reference pixel is as large as lets the whole reference
+  /// resolution fit the screen (the smaller of the two ratios), so a screen of
+  /// another shape only adds room at two sides and nothing laid out at the
+  /// reference resolution leaves it or overlaps.
+  bool expand = true;
+  /// Without expand: 0 scales with the width, 1 with the height, between
+  /// blends the two (geometrically).
   float match = 0.5f;
   /// Screen pixels per reference pixel.
   float scaleFactor() const;

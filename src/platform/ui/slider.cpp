@@ -7,7 +7,18 @@
 
 namespace platform {
 
-Slider::Slider(const Slider& o) : Component(o), min_(o.min_), max_(o.max_), value_(o.value_) {}
+Slider::Slider(const Slider& o)
+    : Component(o),
+      draggable(o.draggable),
+      axisSpeed(o.axisSpeed),
+      min_(o.min_),
+      max_(o.max_),
+      value_(o.value_) {}
+
+void Slider::moveByAxis(float axis, float dt) {
+  if (!draggable || !std::isfinite(axis) || !std::isfinite(dt) || dt <= 0.0f) return;
+  setNormalizedValue(normalizedValue() + std::clamp(axis, -1.0f, 1.0f) * axisSpeed * dt);
+}
 
 float Slider::clampToRange(float v) const {
   return std::clamp(v, std::min(min_, max_), std::max(min_, max_));
@@ -72,6 +83,7 @@ void Slider::describe(TypeInfo<Slider>& t) {
       t, "value", [](const Slider& s) { return s.value(); },
       [](Slider& s, float v) { s.setValue(v); });
   t.primary("value");
+  t.field("draggable", &Slider::draggable).field("axisSpeed", &Slider::axisSpeed);
 }
 
 }  // namespace platform

@@ -39,12 +39,22 @@ class Slider : public Component {
   /// Sets the value at fraction `t` (limited to 0..1) of the range.
   void setNormalizedValue(float t);
 
+  /// True when the player may move it (by mouse or by a stick axis, see Ui::dragSlider
+  /// and moveByAxis); a shown-only bar keeps false and takes no clicks.
+  bool draggable = false;
+  /// Fractions of the range per second a full stick deflection moves it.
+  float axisSpeed = 0.5f;
+  /// Moves a draggable slider by a stick axis (-1..1, limited) held for `dt`
+  /// seconds; listeners hear the change. A value that is not a number is ignored.
+  void moveByAxis(float axis, float dt);
+
   /// Adds a listener called with the new value on every change.
   void addListener(std::function<void(float)> listener);
   /// Removes every change listener.
   void removeAllListeners() { listeners_.clear(); }
 
-  /// Registers minValue, maxValue and value (primary), set as by the setters.
+  /// Registers minValue, maxValue and value (primary), set as by the setters, draggable
+  /// and axisSpeed.
   static void describe(TypeInfo<Slider>& t);
 
  private:

@@ -176,6 +176,10 @@ void Text::describe(TypeInfo<Text>& t) {
   t.field("text", &Text::text)
       .field("fontSize", &Text::fontSize)
       .field("richText", &Text::richText)
+      .field("alignment", &Text::alignment, textAnchorNames())
+      .field("bestFit", &Text::bestFit)
+      .field("minSize", &Text::minSize)
+      .field("maxSize", &Text::maxSize)
       .primary("text");
   addColorField(t, "color", &Text::color);
 }

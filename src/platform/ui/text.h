@@ -8,6 +8,7 @@
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/text_anchor.h"
 
 namespace platform {
 
@@ -49,13 +50,24 @@ class Text : public Component {
   Vec4 color{0.2f, 0.2f, 0.2f, 1.0f};
   /// When false, tags are shown as they are written.
   bool richText = true;
+  /// Where the lines sit in the rectangle: each line left, centred or right,
+  /// the block at the top, middle or bottom.
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  /// Draws at the largest size from maxSize down to minSize at which the text
+  /// fits its rectangle (fontSize is then only the base of rich-text sizes).
+  bool bestFit = false;
+  /// Smallest size best fit may choose, reference pixels.
+  int minSize = 10;
+  /// Largest size best fit may choose, reference pixels.
+  int maxSize = 40;
 
   /// The runs to draw.
   std::vector<TextRun> runs() const;
   /// The text without tags (the text itself when richText is off).
   std::string plainText() const;
 
-  /// Registers text (primary), fontSize, richText and color.
+  /// Registers text (primary), fontSize, richText, color, alignment, bestFit,
+  /// minSize and maxSize.
   static void describe(TypeInfo<Text>& t);
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ui.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/scene/engine.h"
@@ -69,6 +70,7 @@ bool takesClicks(const SceneObject& o) {
     if (i->enabled() && i->raycastTarget) return true;
   for (const Button* b : o.getComponents<Button>())
     if (b->enabled()) return true;
+  if (const Slider* s = o.getComponent<Slider>(); s && s->enabled() && s->draggable) return true;
   return false;
 }
 }  // namespace
@@ -175,6 +177,30 @@ ClickResult Ui::pointerUp(Button& button) {
   r.outcome = ClickOutcome::Clicked;
   button.deliverPointerUp();
   return r;
+}
+
+Slider* Ui::sliderAt(Vec2 point) const {
+  SceneObject* top = topmostAt(point);
+  if (!top) return nullptr;
+  Slider* s = top->getComponentInParent<Slider>();
+  if (!s || !s->enabled() || !s->draggable || !canvasOf(s->sceneObject())) return nullptr;
+  return s;
+}
+
+bool Ui::dragSlider(Slider& slider, Vec2 point) {
+  if (!slider.attached() || !slider.draggable || !slider.enabled() ||
+      !slider.sceneObject().activeInHierarchy() || !canvasOf(slider.sceneObject()))
+    return false;
+  const UiRect r = rectOf(slider.sceneObject());
+  const float w = r.size().x;
+  slider.setNormalizedValue(w > 0.0f ? (point.x - r.min.x) / w : 0.0f);
+  return true;
+}
+
+int Ui::drawnFontSize(const Text& text, const UiRect& rect) const {
+  if (!text.bestFit || !font_ || !text.attached()) return text.fontSize;
+  const float scale = metrics_.scaleFactor() * std::abs(text.transform().localScale().y);
+  return bestFitSize(text, rect, scale, text.minSize, text.maxSize, *font_);
 }
 
 Ui& installUi(Engine& engine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/screen_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_layout.h"
 
 namespace platform {
 
@@ -72,8 +74,12 @@ class Ui : public Service {
   int screenHeight() const { return static_cast<int>(metrics_.screenSize.y); }
   /// The resolution the UI was laid out for (default 1920 x 1080); same checks.
   void setReferenceResolution(int width, int height);
-  /// Blend between scaling with the width (0) and the height (1); limited to 0..1.
-  void setMatch(float match) { metrics_.match = clamp01(match); }
+  /// Scales the layout with the width (0), the height (1) or a blend, limited to
+  /// 0..1, instead of fitting the whole reference resolution (the default).
+  void setMatch(float match) {
+    metrics_.expand = false;
+    metrics_.match = clamp01(match);
+  }
   /// Screen size, reference resolution and match, for layout.
   const ScreenMetrics& metrics() const { return metrics_; }
 
@@ -92,9 +98,27 @@ class Ui : public Service {
   /// pressed, wherever the pointer now is.
   ClickResult pointerUp(Button& button);
 
-  /// The object on top at a point that takes clicks (raycast-target image or
-  /// enabled button), or null.
+  /// The object on top at a point that takes clicks (raycast-target image,
+  /// enabled button or draggable slider), or null.
   SceneObject* topmostAt(Vec2 screenPoint) const;
+
+  /// The draggable slider a pointer going down at the point would hold: the
+  /// one the topmost object belongs to, if it is active, enabled and on an
+  /// enabled canvas; null otherwise.
+  Slider* sliderAt(Vec2 screenPoint) const;
+  /// Moves a draggable slider to the value under a point (screen pixels) along
+  /// its rectangle's width, from its left end (minimum) to its right end;
+  /// points past the ends give the ends. False, and no change, for a slider
+  /// that is not draggable, active and on a canvas.
+  bool dragSlider(Slider& slider, Vec2 screenPoint);
+
+  /// The measures text is laid out with (the window's font); null until set.
+  FontMetrics* font() const { return font_.get(); }
+  /// Sets the measures (shared with the window that draws with them).
+  void setFont(std::shared_ptr<FontMetrics> font) { font_ = std::move(font); }
+  /// The size a label is drawn at, reference pixels: its best fit in `rect`
+  /// (screen pixels) when it asks for one and a font is set, else its fontSize.
+  int drawnFontSize(const Text& text, const UiRect& rect) const;
 
  private:
   // Checks everything but delivery; Clicked when the event would reach.
@@ -102,6 +126,7 @@ class Ui : public Service {
 
   Engine& engine_;
   ScreenMetrics metrics_;
+  std::shared_ptr<FontMetrics> font_;
 };
 
 /// Adds the UI service to `engine` (or returns the one it has).

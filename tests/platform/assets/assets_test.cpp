@@ -204,6 +204,10 @@ TEST_F(AssetsTest, SpriteFactoryRefusesBadDescriptions) {
       {R"({"color": [1, 0, 0, 2]})", "0..1"},
       {R"({"color": "red"})", "'color'"},
       {R"({"color": [1, 0, 0], "texture": "ui/panel.jpg"})", "only 'color'"},
+      {R"({"color": [1, 0, 0], "border": [1, 1, 1, 1]})", "only 'color'"},
+      {R"({"texture": "ui/panel.jpg", "border": [1, 1, 1]})", "'border'"},
+      {R"({"texture": "ui/panel.jpg", "border": [-1, 0, 0, 0]})", "'border'"},
+      {R"({"texture": "ui/panel.jpg", "border": [0, 0, 9999, 0]})", "within the rect"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/scene/engine.h"
@@ -154,6 +155,174 @@ TEST(UiDrawList, SliderDrawsItsValue) {
     if (c.source == &o) parts.push_back(&c);
   ASSERT_EQ(parts.size(), 3u);  // track, fill, handle
   EXPECT_FLOAT_EQ(parts[1]->quad.rect.size().x, r.size().x * 0.25f);
+}
+
+// The area the triangles of an object's quads cover on the screen.
+float coveredArea(const std::vector<UiDrawCommand>& list, const SceneObject* o) {
+  float area = 0.0f;
+  for (const auto& c : list) {
+    if (c.source != o || c.kind != UiDrawCommand::Kind::Quad) continue;
+    std::vector<UiPoint> t;
+    quadTriangles(c.quad, t);
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+      const Vec2 a = t[i + 1].position - t[i].position, b = t[i + 2].position - t[i].position;
+      area += std::abs(a.x * b.y - a.y * b.x) * 0.5f;
+    }
+  }
+  return area;
+}
+
+TEST(UiDrawList, FillMethodsShowThePartTheirAmountSays) {
+  UiDrawScene s;
+  const UiRect full = s.ui->rectOf(*s.bar);  // 400 x 40 at the centre
+  struct Case {
+    FillMethod method;
+    int origin;
+    float fill;
+    UiRect shown;  // the rectangle drawn (for the straight fills)
+  };
+  const Vec2 c = full.centre();
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0, 0.25f, {full.min, {full.min.x + 100, full.max.y}}},
+      {FillMethod::Horizontal, 1, 0.25f, {{full.max.x - 100, full.min.y}, full.max}},
+      {FillMethod::Vertical, 0, 0.5f, {full.min, {full.max.x, c.y}}},
+      {FillMethod::Vertical, 1, 0.5f, {{full.min.x, c.y}, full.max}},
+  };
+  for (const Case& k : cases) {
+    s.barImage->fillMethod = k.method;
+    s.barImage->fillOrigin = k.origin;
+    s.barImage->setFillAmount(k.fill);
+    const auto list = s.build();
+    const UiDrawCommand* cmd = UiDrawScene::of(list, s.bar);
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->quad.rect.min, k.shown.min) << static_cast<int>(k.method) << k.origin;
+    EXPECT_EQ(cmd->quad.rect.max, k.shown.max) << static_cast<int>(k.method) << k.origin;
+  }
+  // Radial: the area grows with the amount, a quarter from the top clockwise is the top
+  // right quarter of the rectangle.
+  s.barImage->fillMethod = FillMethod::Radial360;
+  s.barImage->fillOrigin = 2;
+  s.barImage->fillClockwise = true;
+  const float whole = full.size().x * full.size().y;
+  for (float fill : {0.1f, 0.25f, 0.5f, 0.8f, 1.0f}) {
+    s.barImage->setFillAmount(fill);
+    const auto list = s.build();
+    const float area = coveredArea(list, s.bar);
+    if (fill == 0.25f || fill == 0.5f || fill == 1.0f) {
+      EXPECT_NEAR(area, whole * fill, 1.0f);
+    }
+    if (fill == 0.25f) {
+      std::vector<UiPoint> t;
+      quadTriangles(UiDrawScene::of(list, s.bar)->quad, t);
+      for (const UiPoint& p : t) {
+        EXPECT_GE(p.position.x, c.x - 0.01f);
+        EXPECT_GE(p.position.y, c.y - 0.01f);
+      }
+    }
+  }
+  s.barImage->fillClockwise = false;
+  s.barImage->setFillAmount(0.25f);
+  const auto list = s.build();
+  std::vector<UiPoint> t;
+  quadTriangles(UiDrawScene::of(list, s.bar)->quad, t);
+  for (const UiPoint& p : t)
+    EXPECT_LE(p.position.x, c.x + 0.01f) << "anticlockwise from the top is the top left";
+}
+
+TEST(UiDrawList, ASlicedSpriteKeepsItsCornersAndTurnsWithItsObject) {
+  UiDrawScene s;
+  Bitmap b;
+  b.width = b.height = 64;
+  b.pixels.assign(64 * 64 * 4, 255);
+  Texture tex("panel", std::move(b));
+  std::string error;
+  auto sprite = Sprite::fromTexture("panel", tex, {0, 0, 64, 64}, Vec2(0.5f), 100.0f, error);
+  ASSERT_TRUE(sprite) << error;
+  ASSERT_TRUE(sprite->setBorder(Vec4(16, 8, 16, 8)));
+  EXPECT_FALSE(sprite->setBorder(Vec4(40, 0, 40, 0))) << "borders wider than the sprite";
+  EXPECT_FALSE(sprite->setBorder(Vec4(-1, 0, 0, 0)));
+  s.panel->getComponent<Image>()->sprite = Ref<Sprite>(sprite.get());
+  s.ui->setScreenSize(960, 540);  // half scale: the 16 px corner is 8 screen pixels
+  const UiRect r = s.ui->rectOf(*s.panel);
+  auto list = s.build();
+  std::vector<const UiDrawCommand*> parts;
+  for (const auto& c : list)
+    if (c.source == s.panel) parts.push_back(&c);
+  ASSERT_EQ(parts.size(), 9u);
+  // Bottom-left corner: first column, last row.
+  const DrawQuad& corner = parts[6]->quad;
+  EXPECT_EQ(corner.rect.min, r.min);
+  EXPECT_EQ(corner.rect.size(), Vec2(8, 4));
+  EXPECT_FLOAT_EQ(corner.uvTopLeft.y, 56.0f / 64.0f);
+  EXPECT_FLOAT_EQ(corner.uvBottomRight.x, 16.0f / 64.0f);
+  EXPECT_NEAR(coveredArea(list, s.panel), r.size().x * r.size().y, 0.5f);
+
+  // A quarter turn about the centre: the bottom-left corner goes to the bottom right.
+  s.panel->transform().setLocalEulerAngles(Vec3(0, 0, 90));
+  list = s.build();
+  parts.clear();
+  for (const auto& c : list)
+    if (c.source == s.panel) parts.push_back(&c);
+  ASSERT_EQ(parts.size(), 9u);
+  std::vector<UiPoint> t;
+  quadTriangles(parts[6]->quad, t);
+  const Vec2 turned = t[0].position;  // the rectangle's bottom-left point
+  const Vec2 c = r.centre();
+  EXPECT_NEAR(turned.x, c.x + (c.y - r.min.y), 0.01f);
+  EXPECT_NEAR(turned.y, c.y - (c.x - r.min.x), 0.01f);
+  EXPECT_EQ(s.ui->rectOf(*s.panel).min, r.min) << "clicks keep the unturned rectangle";
+}
+
+TEST(UiDrawList, PressedButtonsShrinkOrSwapTheirSprite) {
+  UiDrawScene s;
+  const UiRect r = s.ui->rectOf(*s.go);
+  const SceneObject* label = s.go->findChild("Label");
+  s.goButton->transition = Button::Transition::Scale;
+  s.goButton->pressedScale = 0.9f;
+  ASSERT_TRUE(s.ui->pointerDown(*s.goButton).reached());
+  auto list = s.build();
+  const UiDrawCommand* img = UiDrawScene::of(list, s.go);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->quad.color, Vec4(0.5f, 0.5f, 1, 1)) << "no tint on top of the scale";
+  EXPECT_NEAR(img->quad.rect.size().x, r.size().x * 0.9f, 1e-3);
+  EXPECT_NEAR(img->quad.rect.centre().x, r.centre().x, 1e-3);
+  const UiDrawCommand* text = UiDrawScene::of(list, label);
+  EXPECT_NEAR(text->text.scale, 0.9f, 1e-5) << "the label shrinks with its button";
+
+  auto pressedSprite = Sprite::plainColor("down", Vec4(1, 0, 0, 1));
+  s.goButton->transition = Button::Transition::SpriteSwap;
+  s.goButton->pressedSprite = Ref<Sprite>(pressedSprite.get());
+  list = s.build();
+  EXPECT_EQ(UiDrawScene::of(list, s.go)->quad.color, Vec4(0.5f, 0, 0, 1));
+  EXPECT_EQ(UiDrawScene::of(list, s.go)->quad.rect.size(), r.size());
+  s.ui->pointerUp(*s.goButton);
+  list = s.build();
+  EXPECT_EQ(UiDrawScene::of(list, s.go)->quad.color, Vec4(0.5f, 0.5f, 1, 1));
+}
+
+TEST(UiDrawList, BestFitLabelsDrawAtTheirFittedSizeWithTheUiFont) {
+  UiDrawScene s;
+  struct Mono : FontMetrics {
+    int width(std::string_view t, int px, int) override {
+      return static_cast<int>(t.size()) * px / 2;
+    }
+    int lineHeight(int px, int) override { return px; }
+  };
+  SceneObject* label = s.go->findChild("Label");
+  Text* t = label->getComponent<Text>();
+  t->text = "Play now";  // 8 characters in the 200 x 100 button: fits at 50
+  t->bestFit = true;
+  t->minSize = 10;
+  t->maxSize = 80;
+  t->alignment = TextAnchor::LowerRight;
+  auto list = s.build();
+  EXPECT_FLOAT_EQ(UiDrawScene::of(list, label)->text.scale, 1.0f) << "no font: its own size";
+  s.ui->setFont(std::make_shared<Mono>());
+  list = s.build();
+  const UiDrawCommand* c = UiDrawScene::of(list, label);
+  EXPECT_FLOAT_EQ(c->text.scale, 50.0f / 14.0f);
+  EXPECT_EQ(c->text.anchor, TextAnchor::LowerRight);
+  EXPECT_EQ(s.ui->drawnFontSize(*t, s.ui->rectOf(*label)), 50);
 }
 
 TEST(UiOverlays, CallbacksDrawOverTheUiInOrderUntilRemoved) {

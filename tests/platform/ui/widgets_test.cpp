@@ -163,8 +163,14 @@ TEST_F(WidgetsTest, ScreenRectsPlaceElementsInTheirParentsAtTheScreenScale) {
   EXPECT_EQ(r.screenRect().max, Vec2(1010, 565));
   EXPECT_EQ(ir.screenRect().size(), Vec2(20, 10));
 
-  // A wider screen than the layout blends width and height scaling.
+  // A screen of another shape fits the whole reference resolution: wider adds room at the
+  // sides, narrower (4:3) above and below.
   ui->setScreenSize(2560, 1080);
+  EXPECT_FLOAT_EQ(ui->metrics().scaleFactor(), 1.0f);
+  ui->setScreenSize(800, 600);
+  EXPECT_FLOAT_EQ(ui->metrics().scaleFactor(), 800.0f / 1920.0f);
+  ui->setScreenSize(2560, 1080);
+  ui->setMatch(0.5f);  // or blends width and height scaling
   EXPECT_NEAR(ui->metrics().scaleFactor(), std::sqrt(2560.0f / 1920.0f), 1e-5);
   ui->setMatch(1.0f);
   EXPECT_FLOAT_EQ(ui->metrics().scaleFactor(), 1.0f);
@@ -231,4 +237,43 @@ TEST(RichText, SplitsIntoRunsOfOneStyle) {
   label.richText = false;
   EXPECT_EQ(label.plainText(), "<size=35>7%</size>");
   EXPECT_EQ(label.runs().at(0).text, label.text);
+}
+
+TEST_F(WidgetsTest, DraggableSlidersFollowThePointerAndTheStick) {
+  ui->setScreenSize(960, 540);
+  SceneObject& canvas = engine->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  SceneObject& o = engine->createObject("Volume", &canvas);
+  o.addComponent<ScreenRect>().size = Vec2(400, 40);  // 200 screen pixels wide, at 380..580
+  Slider& s = o.addComponent<Slider>();
+  s.setMaxValue(10.0f);
+  std::vector<float> heard;
+  s.addListener([&](float v) { heard.push_back(v); });
+
+  EXPECT_EQ(ui->sliderAt(Vec2(480, 270)), nullptr) << "a shown-only bar takes no pointer";
+  EXPECT_FALSE(ui->dragSlider(s, Vec2(430, 270)));
+  EXPECT_EQ(s.value(), 0.0f);
+  s.draggable = true;
+  EXPECT_EQ(ui->sliderAt(Vec2(480, 270)), &s);
+  struct Case {
+    float x;
+    float value;
+  };
+  for (const Case& c : {Case{430, 2.5f}, Case{580, 10.0f}, Case{900, 10.0f}, Case{0, 0.0f}}) {
+    EXPECT_TRUE(ui->dragSlider(s, Vec2(c.x, 270)));
+    EXPECT_FLOAT_EQ(s.value(), c.value) << c.x;
+  }
+  EXPECT_EQ(heard, (std::vector<float>{2.5f, 10.0f, 0.0f}));
+
+  // A full stick for one second moves it axisSpeed of the range; past 1 counts as 1.
+  s.axisSpeed = 0.5f;
+  s.moveByAxis(1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(s.value(), 5.0f);
+  s.moveByAxis(-3.0f, 0.5f);
+  EXPECT_FLOAT_EQ(s.value(), 2.5f);
+  s.moveByAxis(kNaN, 1.0f);
+  EXPECT_FLOAT_EQ(s.value(), 2.5f);
+
+  o.setActive(false);
+  EXPECT_FALSE(ui->dragSlider(s, Vec2(430, 270)));
 }

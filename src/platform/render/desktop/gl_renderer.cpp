@@ -170,6 +170,7 @@ struct GlRenderer::Impl {
   GLuint uiTexture = 0;
   TextCache text;
   std::vector<PlacedText> placed;
+  std::vector<UiPoint> points;
   RenderStats* stats = nullptr;
 
   Impl(Engine& e, std::filesystem::path font) : engine(e), text(std::move(font), e.log()) {}
@@ -227,12 +228,23 @@ struct GlRenderer::Impl {
     uiVerts.insert(uiVerts.end(), {bl, br, tr, bl, tr, tl});
   }
 
+  void shape(GLuint tex, const DrawQuad& q) {
+    if (tex != uiTexture) {
+      flushUi();
+      uiTexture = tex;
+    }
+    points.clear();
+    quadTriangles(q, points);
+    const Vec4 c = q.color;
+    for (const UiPoint& p : points)
+      uiVerts.push_back({p.position.x, p.position.y, p.uv.x, p.uv.y, c.r, c.g, c.b, c.a});
+  }
+
   void drawUi(const std::vector<UiDrawCommand>& list) {
     for (const UiDrawCommand& c : list) {
       ++stats->uiCommands;
       if (c.kind == UiDrawCommand::Kind::Quad) {
-        quad(textureFor(c.quad.texture), c.quad.rect, c.quad.uvTopLeft, c.quad.uvBottomRight,
-             c.quad.color);
+        shape(textureFor(c.quad.texture), c.quad);
       } else {
         placed.clear();
         text.layout(c.text, placed);

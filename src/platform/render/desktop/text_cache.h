@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/ui_draw_list.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "platform/ui/freetype_font.h"
 
 namespace platform {
 
@@ -25,7 +25,8 @@ struct PlacedText {
   Vec4 color{1.0f};
 };
 
-/// Lays out text commands with SDL_ttf and keeps the glyph textures of recent
+/// Lays out text commands with layoutText and draws the pieces with FreeType
+/// (the measures headless runs lay out with), keeping the textures of recent
 /// pieces, so a label that does not change costs no rasterising. Pieces not
 /// used for a while are let go. Needs a current OpenGL context.
 class TextCache {
@@ -36,9 +37,8 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   /// False when the font could not be opened (an error was logged once).
-  bool usable() const { return usable_; }
-  /// Places `text`: runs wrapped to the rectangle's width at spaces, each line centred, the
-  /// block centred vertically.
+  bool usable() const { return font_ != nullptr; }
+  /// Places `text` as layoutText does.
   void layout(const DrawText& text, std::vector<PlacedText>& out);
   /// Ends a frame: pieces unused for many frames are freed.
   void endFrame();
@@ -51,15 +51,11 @@ class TextCache {
     std::uint64_t lastUsed = 0;
   };
   using PieceKey = std::tuple<std::string, int, int>;  // text, pixel size, style
-  TTF_Font* font(int px, int style);
   const Piece* piece(const std::string& text, int px, int style);
-  int measure(const std::string& text, int px, int style);
 
-  std::filesystem::path fontFile_;
-  Log& log_;
-  bool usable_ = true;
-  std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  std::unique_ptr<FreeTypeFont> font_;
   std::map<PieceKey, Piece> pieces_;
+  std::vector<std::uint8_t> rgba_;
   std::uint64_t frame_ = 0;
 };
 
