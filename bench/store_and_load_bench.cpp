@@ -51,8 +51,9 @@ double percentile(std::vector<double>& v, double p) {
   return v[k];
 }
 
-/// One committed integer write to a fresh store: of an ordinary key (range(0) 0), or of a key
-/// the store checkpoints after (1), as the currency balances are.
+/// One committed integer write to a fresh store, as the main thread waits for it: of an
+/// ordinary key (range(0) 0), or of a key whose writes the store's worker checkpoints (1), as
+/// the currency balances are.
 void BM_PrefWrite(benchmark::State& state) {
   ScratchDataDir scratch;
   platform::Log log;
@@ -98,13 +99,15 @@ std::size_t walk(simdjson::dom::element e) {
   switch (e.type()) {
     case simdjson::dom::element_type::OBJECT: {
       std::size_t n = 1;
-      for (auto field : e.get_object().value_unsafe())
+      const simdjson::dom::object object = e.get_object().value_unsafe();
+      for (auto field : object)
         n += field.key.size() + walk(field.value);
       return n;
     }
     case simdjson::dom::element_type::ARRAY: {
       std::size_t n = 1;
-      for (auto v : e.get_array().value_unsafe())
+      const simdjson::dom::array array = e.get_array().value_unsafe();
+      for (auto v : array)
         n += walk(v);
       return n;
     }

@@ -1,11 +1,14 @@
 #include "platform/prefs/prefs.h"
 
+#include "platform/prefs/prefs_syncer.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -145,7 +148,10 @@ std::unique_ptr<Prefs> Prefs::open(const std::filesystem::path& file, Log& log) 
   }
 
   const std::string damage = prefs->openFile();
-  if (damage.empty()) return prefs;
+  if (damage.empty()) {
+    prefs->startSyncer();
+    return prefs;
+  }
 
   prefs->closeDb();
   std::string moveError;
@@ -156,6 +162,7 @@ std::unique_ptr<Prefs> Prefs::open(const std::filesystem::path& file, Log& log) 
 
   const std::string again = prefs->openFile();
   if (!again.empty()) hardFailure("a new store is not usable either (" + again + ")");
+  prefs->startSyncer();
   return prefs;
 }
 
@@ -241,7 +248,7 @@ std::string Prefs::openFile() {
     }
   }
   // NORMAL: a commit appends to the WAL without a sync, so a write survives a killed process
-  // and costs no disk wait; the checkpoints at safe points sync (see the class comment).
+  // and costs no disk wait; the checkpoints sync (see the class comment).
   if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     fail("cannot set synchronous mode for");
 
@@ -358,8 +365,8 @@ void Prefs::checkpointAfterWrite(std::string_view key) {
   if (!isCheckpointKey(key)) return;
   if (transactionDepth_ > 0)
     checkpointAfterCommit_ = true;
-  else
-    checkpoint();
+  else if (syncer_)
+    syncer_->request();
 }
 
 Prefs::TransactionScope::TransactionScope(Prefs& prefs) : prefs_(prefs) {
@@ -385,7 +392,8 @@ void Prefs::TransactionScope::commit() {
     prefs_.log_.error(text);
     throw PrefsError(text);
   }
-  if (std::exchange(prefs_.checkpointAfterCommit_, false)) prefs_.checkpoint();
+  if (std::exchange(prefs_.checkpointAfterCommit_, false) && prefs_.syncer_)
+    prefs_.syncer_->request();
 }
 
 Prefs::TransactionScope::~TransactionScope() {
@@ -482,8 +490,27 @@ bool Prefs::isCheckpointKey(std::string_view key) const {
   return std::find(checkpointKeys_.begin(), checkpointKeys_.end(), key) != checkpointKeys_.end();
 }
 
+void Prefs::startSyncer() {
+  syncer_ = std::make_unique<PrefsSyncer>(file_, log_);
+  // The worker checkpoints instead of the automatic checkpoint, which would run on this thread:
+  // when a commit leaves the log at kLogPagesBeforeCheckpoint pages or more.
+  sqlite3_wal_hook(
+      db_.get(),
+      [](void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kLogPagesBeforeCheckpoint) static_cast<Prefs*>(self)->syncer_->request();
+        return SQLITE_OK;
+      },
+      this);
+}
+
+bool Prefs::checkpointKeysDurable() const {
+  return !syncer_ || syncer_->caughtUp();
+}
+
 bool Prefs::checkpoint() {
   if (file_ == ":memory:") return true;
+  std::unique_lock<std::mutex> alone;
+  if (syncer_) alone = syncer_->exclusive();
   int logFrames = 0;
   int copied = 0;
   const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+class PrefsSyncer;
+
 /// A read or write that the preference store's database refused; the message names the key,
 /// the file and SQLite's reason. The same text has already been written to the log.
 class PrefsError : public std::runtime_error {
@@ -26,16 +29,19 @@ class PrefsError : public std::runtime_error {
 /// The persistent key-value store of integers, floats and strings.
 ///
 /// Every value lives in one SQLite table in WAL mode with synchronous=NORMAL; each set or delete
-/// is its own transaction, committed before the call returns. Durability, in two steps:
+/// is its own transaction, committed before the call returns. Durability:
 /// - A write that returned survives a crash or kill of the process at any point (SQLite's
-///   guarantee for a committed WAL transaction). A commit does not wait for the disk, so a
-///   write costs no sync and never stalls a frame.
-/// - A power cut or a crash of the system may lose the writes since the last checkpoint. A full
-///   checkpoint (checkpoint(): the WAL synced, copied into the database file, that synced and
-///   the WAL emptied) makes every earlier write survive those too. It runs at safe points: a
-///   scene load and the application pausing or quitting (PrefsService), after every write of
-///   a key registered with setCheckpointKeys (the game registers its currency balances), and
-///   when SQLite's automatic checkpoint finds the WAL grown to 1000 pages.
+///   guarantee for a committed WAL transaction). A commit does not wait for the disk.
+/// - A write of a key registered with setCheckpointKeys (the game registers its currency
+///   balances) is in the database file, synced, within kDurableWithin of its return, so it
+///   survives a power cut or a crash of the system from then on. The store's worker thread
+///   runs that checkpoint on a connection of its own (PrefsSyncer), so the write itself costs
+///   what an ordinary one does and never stalls a frame.
+/// - Any other write may be lost to a power cut until the next full checkpoint (checkpoint():
+///   the WAL synced, copied into the database file, that synced and the WAL emptied), which
+///   the caller waits for. It runs at safe points: a scene load and the application pausing
+///   or quitting (PrefsService). The worker also checkpoints when a commit leaves the log at
+///   kLogPagesBeforeCheckpoint pages, which bounds the log between safe points.
 /// Nothing is cached: a read always sees the latest write.
 ///
 /// A value written with one type and read with another reads as the default passed, as does an
@@ -43,9 +49,16 @@ class PrefsError : public std::runtime_error {
 /// level and thrown as PrefsError: returning a default instead would let a caller overwrite a real
 /// balance with "default plus reward".
 ///
-/// Main thread only. The Log passed at open must outlive the store.
+/// Main thread only (the worker is the store's own). The Log passed at open must outlive the
+/// store.
 class Prefs {
  public:
+  /// How soon after its write returns a checkpoint key's value is on disk for good (the
+  /// worker starts at once; this is the bound on a loaded machine's disk).
+  static constexpr std::chrono::milliseconds kDurableWithin{100};
+  /// Log pages at which the worker checkpoints whatever was written.
+  static constexpr int kLogPagesBeforeCheckpoint = 1000;
+
   /// Opens (creating if needed, with its parent folders) the store in `file`. A file that is not
   /// a database, fails the integrity check or holds a different table layout is renamed aside to
   /// "<file>.corrupt-<UTC time>" together with its -wal and -shm files, an error naming the file
@@ -75,14 +88,15 @@ class Prefs {
   /// Stores a string (any bytes, embedded zeros included) under `key`, replacing any value.
   void setString(std::string_view key, std::string_view value);
 
-  /// Keys whose every write (set or delete) ends in a full checkpoint, so that value survives a
-  /// power cut as soon as the call returns. Replaces the keys registered before.
+  /// Keys whose every write (set or delete) is on disk for good within kDurableWithin, through
+  /// a checkpoint of the worker. Replaces the keys registered before.
   void setCheckpointKeys(std::vector<std::string> keys);
-  /// True when writes of `key` end in a full checkpoint.
+  /// True when writes of `key` are checkpointed by the worker.
   bool isCheckpointKey(std::string_view key) const;
-  /// Full checkpoint: every committed write into the database file, synced, the WAL emptied.
-  /// Returns false when SQLite could not finish it (logged as an error; the writes stay
-  /// committed in the WAL and a later checkpoint takes them). Does nothing in memory.
+  /// Full checkpoint: every committed write into the database file, synced, the WAL emptied;
+  /// waits for a checkpoint of the worker that runs. Returns false when SQLite could not finish it
+  /// (logged as an error; the writes stay committed in the WAL and a later checkpoint takes them).
+  /// Does nothing in memory.
   bool checkpoint();
 
   /// Runs `body` (which reads and writes this store) as one transaction, so a read-modify-write
@@ -111,6 +125,9 @@ class Prefs {
   void deleteKey(std::string_view key);
   /// Every stored key, in byte order (a recorded game checks them all at its end).
   std::vector<std::string> keys() const;
+
+  /// True when every write of a checkpoint key so far is on disk for good (always in memory).
+  bool checkpointKeysDurable() const;
 
   /// The database file, or ":memory:" for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
@@ -157,6 +174,8 @@ class Prefs {
   // Prepares the kept statements; returns why the table does not fit them, or "".
   std::string prepareStatements();
   void closeDb();
+  // Starts the worker once the file is a healthy store.
+  void startSyncer();
   template <typename Fn>
   bool readRow(std::string_view key, Fn&& onRow) const;
   template <typename Bind>
@@ -177,6 +196,8 @@ class Prefs {
   // Depth of transaction() calls, and whether a checkpoint key was written inside them.
   int transactionDepth_ = 0;
   bool checkpointAfterCommit_ = false;
+  // Declared last, so it stops (and closes its connection) before the store's connection.
+  std::unique_ptr<PrefsSyncer> syncer_;
 };
 
 }  // namespace platform

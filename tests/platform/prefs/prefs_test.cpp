@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -421,6 +423,16 @@ TEST_F(PrefsTest, AWriteBeforeTheNextSafePointSurvivesAKilledProcess) {
   EXPECT_TRUE(errors().empty());
 }
 
+// Waits, up to the bound the store promises, until its writes of checkpoint keys are on disk.
+bool durableWithinTheBound(const Prefs& prefs) {
+  const auto deadline = std::chrono::steady_clock::now() + Prefs::kDurableWithin;
+  while (!prefs.checkpointKeysDurable()) {
+    if (std::chrono::steady_clock::now() > deadline) return prefs.checkpointKeysDurable();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
 // What the database file alone holds (as after a power cut that lost the write-ahead log):
 // a copy of the main file without its log.
 int mainFileValue(const fs::path& file, const fs::path& scratch, const std::string& key) {
@@ -465,8 +477,8 @@ TEST_F(PrefsTest, SafePointsAndCheckpointKeysPutEveryWriteIntoTheDatabaseFile) {
   };
   const std::vector<Row> rows = {
       {"an ordinary write", "Tank1", {}, false},
-      {"a checkpoint key", "Coins", {}, true},
-      {"another checkpoint key", "Gems", {}, true},
+      {"a checkpoint key", "Coins", [&] { EXPECT_TRUE(durableWithinTheBound(prefs)); }, true},
+      {"another checkpoint key", "Gems", [&] { EXPECT_TRUE(durableWithinTheBound(prefs)); }, true},
       {"a scene load", "Tank1", [&] { engine.scenes().loadSceneNow("Empty"); }, true},
       {"the application pausing", "Tank2", [&] { engine.applicationPaused(true); }, true},
       {"the application resuming", "Tank2", [&] { engine.applicationPaused(false); }, false},
@@ -480,8 +492,9 @@ TEST_F(PrefsTest, SafePointsAndCheckpointKeysPutEveryWriteIntoTheDatabaseFile) {
     EXPECT_EQ(mainFileValue(file_, copy, row.key) == value, row.inFile);
     EXPECT_EQ(prefs.getInt(row.key), value);
   }
-  // A delete of a checkpoint key reaches the file at once too.
+  // A delete of a checkpoint key reaches the file as soon.
   prefs.deleteKey("Coins");
+  EXPECT_TRUE(durableWithinTheBound(prefs));
   EXPECT_EQ(mainFileValue(file_, copy, "Coins"), -1);
   EXPECT_TRUE(errors().empty());
 }
@@ -500,6 +513,7 @@ TEST_F(PrefsTest, ATransactionCommitsItsWritesTogetherOrNotAtAll) {
     return 7;
   });
   EXPECT_EQ(result, 7);
+  EXPECT_TRUE(durableWithinTheBound(*prefs));
   EXPECT_EQ(mainFileValue(file_, copy, "Coins"), 2);
   EXPECT_EQ(prefs->getInt("first_time"), 1);
 
@@ -561,6 +575,71 @@ TEST_F(PrefsTest, TheDataFolderLockIsHeldByOneProcessAtATime) {
   close(ready[0]);
   close(ready[1]);
   close(release[0]);
+}
+
+// The main thread never waits for the disk on a currency write, and yet each one is in the
+// database file within the bound, write after write, while ordinary writes go on around them.
+TEST_F(PrefsTest, EveryCheckpointKeyWriteIsInTheDatabaseFileWithinTheBound) {
+  auto prefs = Prefs::open(file_, log_);
+  prefs->setCheckpointKeys({"Coins"});
+  const fs::path copy = dir_ / "copy.sqlite3";
+  for (int i = 1; i <= 20; ++i) {
+    SCOPED_TRACE(i);
+    prefs->setInt("Coins", i);
+    prefs->setInt("Tank1", i);  // an ordinary write right behind it
+    ASSERT_TRUE(durableWithinTheBound(*prefs));
+    EXPECT_EQ(mainFileValue(file_, copy, "Coins"), i);
+  }
+  // A burst of writes: the last of them is covered too.
+  for (int i = 0; i < 200; ++i)
+    prefs->setInt("Coins", 1000 + i);
+  ASSERT_TRUE(durableWithinTheBound(*prefs));
+  EXPECT_EQ(mainFileValue(file_, copy, "Coins"), 1199);
+  EXPECT_TRUE(errors().empty());
+}
+
+// Killed the moment a currency write returned, before its checkpoint can have run: the write is
+// there at the next start.
+TEST_F(PrefsTest, ACurrencyWriteSurvivesAKillRightAfterIt) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      try {
+        Log quiet;
+        quiet.setSink({});
+        auto prefs = Prefs::open(file_, quiet);
+        prefs->setCheckpointKeys({"Coins"});
+        prefs->setInt("Coins", prefs->getInt("Coins") + 10);
+        const char done = 1;
+        if (write(pipeFds[1], &done, 1) != 1) _exit(2);
+        prefs->setInt("Coins", prefs->getInt("Coins") + 1);  // may or may not land
+        for (;;)
+          pause();
+      } catch (...) {
+        _exit(3);
+      }
+    }
+    close(pipeFds[1]);
+    char done = 0;
+    const bool reported = read(pipeFds[0], &done, 1) == 1;
+    kill(child, SIGKILL);
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(reported);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    auto prefs = Prefs::open(file_, log_);
+    const int coins = prefs->getInt("Coins");
+    // Every earlier round's writes stayed; this round's first write is there.
+    EXPECT_GE(coins, 10 * (round + 1));
+    EXPECT_LE(coins, 11 * (round + 1));
+  }
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(PrefsTest, CheckpointInMemoryDoesNothing) {
