@@ -269,7 +269,7 @@ def rig():
               comp("Carflycontroler")],
              [obj("TorkParent")]),
         body("bike", False, 500, comp("BoxCollider", size=[0.8, 1.2, 2.2], center=[0, 0.6, 0]),
-             [comp("BikeController"), comp("BikeflyContrloler")], bike_wheels()),
+             [bike_controller(), comp("BikeflyContrloler")], bike_wheels()),
         # The helicopter and plane hover where a change leaves them; landing gives
         # them gravity.
         body("helicopter", False, 900, comp("BoxCollider", size=[3, 2.5, 8], center=[0, 1.2, 0]),
@@ -433,6 +433,24 @@ def main_camera():
     ])
 
 
+# The bike's riding buttons, laid out as the car's; the bike's controller holds them.
+BIKE_BUTTONS = [("Left", 160, "<", (0, 0)), ("Right", 360, ">", (0, 0)),
+                ("Brake", -560, "Brake", (1, 0)), ("Accelerate", -760, "Go", (1, 0))]
+
+
+def bike_canvas():
+    return ui("BikeCanvas", 0, 0, 1920, 1080, active=False, children=[
+        button(name, x, 160, 160, 160, caption, [], anchor=anchor)
+        for name, x, caption, anchor in BIKE_BUTTONS])
+
+
+def bike_controller():
+    c = "Canvas/BikeCanvas/"
+    return comp("BikeController", accelerateButton=ref(c + "Accelerate", "Button"),
+                brakeButton=ref(c + "Brake", "Button"), leftButton=ref(c + "Left", "Button"),
+                rightButton=ref(c + "Right", "Button"))
+
+
 def hud_canvas():
     g = "Canvas/GameControls"
     controls = ui("GameControls", 0, 0, 1920, 1080, children=[
@@ -485,7 +503,7 @@ def hud_canvas():
                                      comp("ScreenRect", size=[1920, 1080, 0])], children=[
         controls,
         tork,
-        ui("BikeCanvas", 0, 0, 1920, 1080, active=False),
+        bike_canvas(),
         ui("TimeBG", 0, -60, 260, 80, anchor=(0.5, 1), color=[0, 0, 0, 0.6],
            children=[label("TimeText", 0, 0, 240, 70, "00:00", 44)]),
         button("PauseButton", -80, -80, 110, 110, "II",

@@ -11,6 +11,7 @@
 #include "app/frontend/scenario_recorder.h"
 #include "app/frontend/settings.h"
 #include "app/frontend/window_input.h"
+#include "platform/packages/bike/bike.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/script/scenario_runner.h"
 #include "platform/ui/ui.h"
@@ -159,4 +160,39 @@ TEST(RecordedGame, ActionKeysPressTheirButtonsAndAreRecordedAsPresses) {
                            "press Canvas/GameControls/WeaponBt", "press Canvas/PauseButton"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   EXPECT_EQ(text.find("MusicVolume"), std::string::npos) << "desktop settings are not checked";
+}
+
+// The arrow keys ride the bike by holding its on-screen buttons, as they drive the car.
+TEST(RecordedGame, ArrowKeysHoldTheBikesButtons) {
+  AppFixture app("bike-keys");
+  ASSERT_TRUE(app.install());
+  const auto file = app.dataDir / "bike.rcs";
+  app::ScenarioRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open(file, error)) << error;
+  Player p(app, recorder);
+  ASSERT_TRUE(app.engine->scenes().loadSceneNow("The City 1"));
+  p.frames(30);
+  p.click("Canvas/StoryPanel/PlayButton");
+  p.frames(60);
+  p.click("Canvas/GameControls/BikeBt");
+  p.frames(200);
+  platform::SceneObject* bike = app.engine->findIncludingInactive("Player/bike");
+  ASSERT_TRUE(bike->activeInHierarchy());
+  auto* rider = bike->getComponent<platform::bike::BikeController>();
+  p.input.key(platform::Key::Up, true);
+  p.input.key(platform::Key::Left, true);
+  p.frames(30);
+  EXPECT_TRUE(rider->accelerateButton->isPressed());
+  EXPECT_TRUE(rider->leftButton->isPressed());
+  EXPECT_GT(rider->speed(), 5.0f);
+  p.input.key(platform::Key::Up, false);
+  p.input.key(platform::Key::Left, false);
+  p.frames(2);
+  EXPECT_FALSE(rider->accelerateButton->isPressed());
+  recorder.finish(*app.engine);
+  const std::string text = readAll(file);
+  EXPECT_NE(text.find("pointer-down Canvas/BikeCanvas/Accelerate"), std::string::npos) << text;
+  EXPECT_NE(text.find("pointer-up Canvas/BikeCanvas/Left"), std::string::npos) << text;
+  EXPECT_EQ(text.find("stick-hold"), std::string::npos) << "the keys do not steer the stick";
 }

@@ -211,11 +211,9 @@ void WindowInput::steer() {
   const bool left = held(Key::Left, Key::A), right = held(Key::Right, Key::D);
   const bool up = held(Key::Up, Key::W), down = held(Key::Down, Key::S);
 
-  // Driving the car: the keys hold its on-screen buttons.
+  // Driving the car or riding the bike: the keys hold its on-screen buttons.
   platform::Ui* ui = engine_.service<platform::Ui>();
-  auto* car = engine_.findObjectOfType<platform::vehicle::CarControls>();
-  if (car && car->isActiveAndEnabled() && ui) {
-    Ref<Button>* buttons[4] = {&car->accelerate, &car->brake, &car->left, &car->right};
+  auto holdDriving = [&](std::array<Ref<Button>*, 4> buttons) {
     const bool want[4] = {up, down, left, right};
     for (int n = 0; n < 4; ++n) {
       Button* b = buttons[n]->get();
@@ -224,10 +222,17 @@ void WindowInput::steer() {
       else if (!want[n])
         releaseButton(drive_[n], false);
     }
-  }
-  // The bike reads the keys itself.
+  };
+  auto* car = engine_.findObjectOfType<platform::vehicle::CarControls>();
+  if (car && car->isActiveAndEnabled() && ui)
+    holdDriving({&car->accelerate, &car->brake, &car->left, &car->right});
   auto* bike = engine_.findObjectOfType<platform::bike::BikeController>();
-  if (bike && bike->isActiveAndEnabled() && bike->useKeys) return;
+  if (bike && bike->isActiveAndEnabled()) {
+    if (ui)
+      holdDriving(
+          {&bike->accelerateButton, &bike->brakeButton, &bike->leftButton, &bike->rightButton});
+    return;
+  }
 
   // On foot or in the air: the keys steer the player's joystick.
   const Vec2 at(quantize(static_cast<float>(right) - static_cast<float>(left)),
