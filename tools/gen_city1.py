@@ -257,6 +257,15 @@ def flight_button(name, caption, flying, active=True):
                   anchor=(1, 0), active=active)
 
 
+def hover_with(land_button):
+    """The hover button rides on the landing button, so it shows exactly while flying: it
+    stops the forward flight and leaves the body where it hangs."""
+    land_button["children"].append(
+        button("HoverBt", 0, 170, 150, 150, "Hover",
+               [bind("Player", "RoboTransformControler_RX31", "off_playertranslate")]))
+    return land_button
+
+
 def rig():
     robot_comps, robot_children = robot_parts()
     bodies = [
@@ -474,7 +483,7 @@ def hud_canvas():
                [bind("Player", "RoboTransformControler_RX31", "onfire")], anchor=(1, 0),
                color=(0.9, 0.45, 0.1, 1)),
         flight_button("TakeOffBt", "Fly", True),
-        flight_button("LandBt", "Land", False),
+        hover_with(flight_button("LandBt", "Land", False)),
         ui("HealthBarBack", 300, -60, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
         ui("HealthBar", 300, -60, 400, 28, anchor=(0, 1), color=[0.2, 0.85, 0.25, 1]),
         label("TotalCarsText", -200, -60, 240, 70, "0/0", 44, anchor=(1, 1)),

@@ -68,8 +68,6 @@ void RoboTransformControler_RX31::onflymode(bool flybool) {
       engine().log().info("4");
     }
     cam.setFollow(true);
-    // A repeated take-off restarts the climb rather than keep the earlier end.
-    cancelCalls("off_playeruptranslate");
     const FlightFlags flags = flightFlagsOf(name);
     if (name == names::bike) {
       if (playercanvas.size() > 1) setActive(playercanvas[1], false);
@@ -98,6 +96,9 @@ void RoboTransformControler_RX31::onflymode(bool flybool) {
   cancelCalls("off_playeruptranslate");
   cam.showUI();
   setActive(p_joystick, true);
+  // Back on the ground the stick's forward push walks (or flies level) again, whichever body
+  // takes it next; the climb-and-descend mode belongs to flight.
+  setVerticalAction(p_joystick.get(), platform::joystick::AxisAction::MoveLocalForward);
   if (rb) rb->useGravity = true;
   if (name == names::bike) {
     if (playercanvas.size() > 1) setActive(playercanvas[1], true);
@@ -110,8 +111,6 @@ void RoboTransformControler_RX31::onflymode(bool flybool) {
     setActive(p_joystick, false);
     game::setEnabled(body->getComponent<platform::vehicle::CarController>(), true);
     cam.cameraSwitch(player(1), 27.0f, 6.0f);
-  } else if (name == names::plane || name == names::helicopter) {
-    setVerticalAction(p_joystick.get(), platform::joystick::AxisAction::MoveLocalForward);
   }
 }
 
