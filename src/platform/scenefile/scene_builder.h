@@ -23,18 +23,19 @@
 
 namespace platform::scenefile_detail {
 
-// A JSON value shortened for a message.
+// Characters of a JSON value a message quotes.
+constexpr std::size_t kExcerptChars = 40;
+
+// A JSON value shortened for a message; only what is shown is formatted.
 inline std::string shortDump(const nlohmann::json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
+  return excerpt(v, kExcerptChars);
 }
 
 inline std::string got(const nlohmann::json& v) {
   return "got " + std::string(v.type_name()) + " " + shortDump(v);
 }
 inline std::string got(const Json& v) {
-  return got(v.toNlohmann());
+  return "got " + std::string(v.typeName()) + " " + excerpt(v, kExcerptChars);
 }
 
 inline std::string joinKey(const std::string& base, const std::string& part) {
@@ -158,6 +159,8 @@ class Builder {
   std::vector<SceneError>& assetErrors_;
   std::vector<PendingRef> pending_;
   std::set<SceneObject*> persistent_;
+  // Levels of objects above the one being read (0 for a root).
+  int objectDepth_ = 0;
   const std::vector<std::unique_ptr<SceneObject>>* roots_ = nullptr;
   const std::vector<std::unique_ptr<SceneObject>>* templates_ = nullptr;
 };

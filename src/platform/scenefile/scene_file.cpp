@@ -1,7 +1,11 @@
 #include "platform/scenefile/scene_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
@@ -21,27 +25,85 @@ using scenefile_detail::indexKey;
 bool parseJsonText(std::string_view text, const std::string& label, json& out,
                    std::vector<SceneError>& errors);
 
-bool readJsonFile(const std::filesystem::path& file, json& out, std::vector<SceneError>& errors) {
-  const std::string label = file.string();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    errors.push_back({label, "", "", "file not found"});
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back({label, "", "", "cannot be read"});
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseJsonText(text.str(), label, out, errors);
+std::string tooDeepMessage() {
+  return "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
 }
+
+// Reads a scene file or the build list whole: only a regular file of at most
+// kMaxSceneFileBytes, opened without blocking (a FIFO in its place is refused, not waited on).
+// False with the error appended otherwise.
+bool readSceneText(const std::filesystem::path& file, simdjson::padded_string& out,
+                   std::vector<SceneError>& errors) {
+  const std::string label = file.string();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    errors.push_back({label, "", "",
+                      errno == ENOENT ? std::string("file not found")
+                                      : "cannot be read: " + std::string(std::strerror(errno))});
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    errors.push_back({label, "", "", "cannot be read: " + std::string(std::strerror(errno))});
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    errors.push_back({label, "", "", "is a folder, not a scene file"});
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    errors.push_back({label, "", "", "is not a regular file"});
+    return false;
+  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > kMaxSceneFileBytes) {
+    errors.push_back({label, "", "",
+                      "is too large (" + std::to_string(size) + " bytes, at most " +
+                          std::to_string(kMaxSceneFileBytes) + ")"});
+    return false;
+  }
+  simdjson::padded_string text(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, text.data() + got, static_cast<std::size_t>(size) - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      errors.push_back({label, "", "",
+                        n < 0 ? "cannot be read: " + std::string(std::strerror(errno))
+                              : std::string("cannot be read: the file ended early")});
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  out = std::move(text);
+  return true;
+}
+
+bool readJsonFile(const std::filesystem::path& file, json& out, std::vector<SceneError>& errors) {
+  simdjson::padded_string text;
+  if (!readSceneText(file, text, errors)) return false;
+  return parseJsonText(std::string_view(text.data(), text.size()), file.string(), out, errors);
+}
+
+// Thrown by the parse callback below for JSON nested past kMaxJsonDepth.
+struct TooDeep {};
 
 bool parseJsonText(std::string_view text, const std::string& label, json& out,
                    std::vector<SceneError>& errors) {
   try {
-    out = json::parse(text);
+    // The depth bound keeps every later walk of the value (writing it out, building from it)
+    // within a bounded stack.
+    out = json::parse(text, [](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxJsonDepth) throw TooDeep{};
+      return true;
+    });
+  } catch (const TooDeep&) {
+    errors.push_back({label, "", "", tooDeepMessage()});
+    return false;
   } catch (const json::exception& e) {
     // A syntax error, or a number out of range (1e999): the library's message carries the
     // line and column or the number.
@@ -54,6 +116,8 @@ bool parseJsonText(std::string_view text, const std::string& label, json& out,
 }
 
 // The reader of scene files: one per thread, so that its buffers serve every load.
+static_assert(kMaxJsonDepth == simdjson::DEFAULT_MAX_DEPTH,
+              "the scene parser refuses what nests deeper than its default depth");
 simdjson::dom::parser& sceneParser() {
   thread_local simdjson::dom::parser parser;
   return parser;
@@ -71,6 +135,10 @@ bool parseScene(simdjson::dom::parser& parser, const simdjson::padded_string& te
   if (!parsed.error()) {
     root = parsed.value_unsafe();
     return true;
+  }
+  if (parsed.error() == simdjson::DEPTH_ERROR) {
+    errors.push_back({label, "", "", tooDeepMessage()});
+    return false;
   }
   json doc;
   if (!parseJsonText(std::string_view(text.data(), text.size()), label, doc, errors)) return false;
@@ -130,18 +198,9 @@ bool SceneFileLoader::buildText(std::string_view text, const std::string& fileLa
 
 bool SceneFileLoader::buildFile(const std::filesystem::path& file, BuiltScene& out,
                                 std::vector<SceneError>& errors) {
-  const std::string label = file.string();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    errors.push_back({label, "", "", "file not found"});
-    return false;
-  }
-  auto text = simdjson::padded_string::load(label);
-  if (text.error()) {
-    errors.push_back({label, "", "", "cannot be read"});
-    return false;
-  }
-  return buildParsed(engine_, text.value_unsafe(), label, out, errors, assetErrors_);
+  simdjson::padded_string text;
+  if (!readSceneText(file, text, errors)) return false;
+  return buildParsed(engine_, text, file.string(), out, errors, assetErrors_);
 }
 
 bool readBuildList(const std::filesystem::path& file, std::vector<std::string>& names,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,15 @@
 namespace platform {
 
 class Engine;
+
+/// Levels of objects a scene file may nest (a root and its children are two); deeper
+/// "children" are a scene error naming the object and the key.
+constexpr int kMaxObjectDepth = 256;
+/// Levels of arrays and objects a scene file's JSON may nest; deeper is a scene error of the
+/// file, found by the parser before anything is built.
+constexpr int kMaxJsonDepth = 1024;
+/// Bytes a scene file or the build list may hold; a larger one is an error, never read.
+constexpr std::uintmax_t kMaxSceneFileBytes = 16u << 20;
 
 /// One problem found in a scene file or the build list: where it is and what is wrong.
 struct SceneError {

@@ -82,4 +82,140 @@ Members::Members(Json object) {
   size_ = kept;
 }
 
+const char* Json::typeName() const {
+  if (!present_) return "null";
+  switch (type()) {
+    case Type::OBJECT:
+      return "object";
+    case Type::ARRAY:
+      return "array";
+    case Type::STRING:
+      return "string";
+    case Type::INT64:
+    case Type::UINT64:
+    case Type::DOUBLE:
+      return "number";
+    case Type::BOOL:
+      return "boolean";
+    case Type::NULL_VALUE:
+      break;
+  }
+  return "null";
+}
+
+namespace {
+
+// Text written up to a limit; full() once it holds more than the limit, after which every
+// writer stops.
+class Excerpt {
+ public:
+  explicit Excerpt(std::size_t limit) : limit_(limit) {}
+  bool full() const { return out_.size() > limit_; }
+  void put(std::string_view text) {
+    if (!full()) out_.append(text.substr(0, limit_ + 1 - out_.size()));
+  }
+  void putString(std::string_view text) {
+    put("\"");
+    for (char c : text) {
+      if (full()) return;
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        const char escaped[] = {'\\', c, 0};
+        put(escaped);
+      } else if (u < 0x20 || u == 0x7f) {
+        put("?");  // messages are one line of plain text
+      } else {
+        out_.push_back(c);
+      }
+    }
+    put("\"");
+  }
+  std::string finish() {
+    if (!full()) return std::move(out_);
+    out_.resize(limit_ >= 3 ? limit_ - 3 : 0);
+    return out_ + "...";
+  }
+
+ private:
+  std::size_t limit_;
+  std::string out_;
+};
+
+void write(Excerpt& x, const Json& v) {
+  if (x.full()) return;
+  switch (v.type()) {
+    case Json::Type::OBJECT: {
+      x.put("{");
+      bool first = true;
+      // In key order, each key once, as the format reads them.
+      for (const auto& [key, value] : Members(v)) {
+        if (x.full()) return;
+        if (!first) x.put(",");
+        first = false;
+        x.putString(key);
+        x.put(":");
+        write(x, value);
+      }
+      x.put("}");
+      return;
+    }
+    case Json::Type::ARRAY: {
+      x.put("[");
+      bool first = true;
+      for (simdjson::dom::element e : v.array()) {
+        if (x.full()) return;
+        if (!first) x.put(",");
+        first = false;
+        write(x, Json(e));
+      }
+      x.put("]");
+      return;
+    }
+    case Json::Type::STRING:
+      x.putString(v.string());
+      return;
+    default:
+      // A number, a boolean or null: short by nature.
+      x.put(v.toNlohmann().dump());
+      return;
+  }
+}
+
+void write(Excerpt& x, const nlohmann::json& v) {
+  if (x.full()) return;
+  if (v.is_object() || v.is_array()) {
+    x.put(v.is_object() ? "{" : "[");
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (x.full()) return;
+      if (!first) x.put(",");
+      first = false;
+      if (v.is_object()) {
+        x.putString(it.key());
+        x.put(":");
+      }
+      write(x, *it);
+    }
+    x.put(v.is_object() ? "}" : "]");
+  } else if (v.is_string()) {
+    x.putString(v.get_ref<const std::string&>());
+  } else {
+    x.put(v.dump());
+  }
+}
+
+}  // namespace
+
+std::string excerpt(const Json& v, std::size_t limit) {
+  Excerpt x(limit);
+  if (v) write(x, v);
+  return x.finish();
+}
+
+std::string excerpt(const nlohmann::json& v, std::size_t limit) {
+  Excerpt x(limit);
+  write(x, v);
+  return x.finish();
+}
+
 }  // namespace platform::scenefile_detail

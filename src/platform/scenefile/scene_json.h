@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,8 +56,11 @@ class Json {
   /// when it is not there or this is not an object.
   Json find(std::string_view key) const;
 
-  /// The value as a nlohmann-json value (for asset descriptions and error messages).
+  /// The value as a nlohmann-json value (for asset descriptions).
   nlohmann::json toNlohmann() const;
+  /// The JSON type's name as nlohmann-json writes it ("object", "array", "string", "number",
+  /// "boolean", "null").
+  const char* typeName() const;
 
  private:
   simdjson::dom::element e_;
@@ -87,5 +91,10 @@ class Members {
   JsonMember* data_ = nullptr;
   std::size_t size_ = 0;
 };
+
+/// At most `limit` characters of the JSON text of `v`, "..." in place of the rest. Only what is
+/// shown is formatted: a 10 MB string or a value nested thousands deep costs `limit` steps.
+std::string excerpt(const Json& v, std::size_t limit);
+std::string excerpt(const nlohmann::json& v, std::size_t limit);
 
 }  // namespace platform::scenefile_detail

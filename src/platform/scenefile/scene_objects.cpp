@@ -73,11 +73,19 @@ std::unique_ptr<SceneObject> Builder::readObject(const Json& j, SceneObject* par
         error(path, key, "expected an array of objects, " + got(value));
         continue;
       }
+      if (objectDepth_ + 1 >= kMaxObjectDepth) {
+        // Deeper trees would cost the builder (and every walk of the hierarchy) a stack frame
+        // per level; no scene needs them.
+        error(path, key, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        continue;
+      }
+      ++objectDepth_;
       std::size_t i = 0;
       for (simdjson::dom::element e : value.array())
         if (auto child =
                 readObject(Json(e), obj.get(), path, indexKey("children", i++), isTemplate, root))
           obj->addChild(std::move(child));
+      --objectDepth_;
     } else {
       error(path, key,
             "unknown key (expected name, tag, active, persistent, transform, components or "
