@@ -14,8 +14,8 @@ import argparse
 import math
 
 from adverts import place_adverts
-from scenegen import (bind, button, comp, cpp_default, label, obj, ref, rect, sound, ui,
-                      write_scene)
+from scenegen import (bind, button, comp, cpp_default, label, obj, ref, rect, sound, stretch,
+                      ui, write_scene)
 
 BLOCK = 40.0      # distance between street centres
 BLOCKS = 5        # blocks per side
@@ -245,10 +245,15 @@ def transformation_model():
                                                   comp("animationchecker", speed=0)])])
 
 
+# The body-change tray: a row at the bottom edge, between the left thumb's controls and the
+# car's pedals, below the middle of the screen where the body stands.
+TRAY_Y = 110
+
+
 def transform_button(name, x, caption, target, active=True):
-    return button(name, x, 600, 150, 150, caption,
+    return button(name, x, TRAY_Y, 140, 140, caption,
                   [bind("Player", "RoboTransformControler_RX31", "start_transformationto_Obj",
-                        target)], anchor=(1, 0), active=active)
+                        target)], anchor=(0.5, 0), active=active)
 
 
 def flight_button(name, caption, flying, active=True):
@@ -443,14 +448,16 @@ def main_camera():
 
 
 # The bike's riding buttons, laid out as the car's; the bike's controller holds them.
-BIKE_BUTTONS = [("Left", 160, "<", (0, 0)), ("Right", 360, ">", (0, 0)),
-                ("Brake", -560, "Brake", (1, 0)), ("Accelerate", -760, "Go", (1, 0))]
+# Where the car's pedals are: the left thumb steers, the right thumb's pedals sit left of
+# the fire button, clear of the body-change tray.
+BIKE_BUTTONS = [("Left", 140, "<", (0, 0)), ("Right", 320, ">", (0, 0)),
+                ("Brake", -600, "Brake", (1, 0)), ("Accelerate", -420, "Go", (1, 0))]
 
 
 def bike_canvas():
-    return ui("BikeCanvas", 0, 0, 1920, 1080, active=False, children=[
+    return stretch(ui("BikeCanvas", 0, 0, 1920, 1080, active=False, children=[
         button(name, x, 160, 160, 160, caption, [], anchor=anchor)
-        for name, x, caption, anchor in BIKE_BUTTONS])
+        for name, x, caption, anchor in BIKE_BUTTONS]))
 
 
 def bike_controller():
@@ -462,7 +469,7 @@ def bike_controller():
 
 def hud_canvas():
     g = "Canvas/GameControls"
-    controls = ui("GameControls", 0, 0, 1920, 1080, children=[
+    controls = stretch(ui("GameControls", 0, 0, 1920, 1080, children=[
         ui("playerjoystick", 260, 260, 320, 320, anchor=(0, 0), color=[1, 1, 1, 0.25],
            components=[comp("Joystick",
                             horizontalTarget=ref("Player/robot"), horizontalAction="Turn",
@@ -470,11 +477,11 @@ def hud_canvas():
                             verticalTarget=ref("Player/robot"), verticalAction="MoveLocalForward",
                             verticalSpeed=8.0),
                        comp("ActiveBodyJoystick")]),
-        transform_button("CarBt", -520, "Car", "car"),
-        transform_button("RoboBt", -520, "Robot", "robot", active=False),
-        transform_button("BikeBt", -680, "Bike", "bike"),
-        transform_button("HeliBt", -840, "Heli", "helicopter"),
-        transform_button("PlaneBt", -1000, "Plane", "plane"),
+        transform_button("CarBt", -330, "Car", "car"),
+        transform_button("RoboBt", -330, "Robot", "robot", active=False),
+        transform_button("BikeBt", -170, "Bike", "bike"),
+        transform_button("HeliBt", -10, "Heli", "helicopter"),
+        transform_button("PlaneBt", 150, "Plane", "plane"),
         weapon_fire_button("FireBt", True),
         weapon_fire_button("FireBtCar", False),
         button("WeaponBt", -200, 460, 150, 150, "Switch",
@@ -484,21 +491,21 @@ def hud_canvas():
                color=(0.9, 0.45, 0.1, 1)),
         flight_button("TakeOffBt", "Fly", True),
         hover_with(flight_button("LandBt", "Land", False)),
-        ui("HealthBarBack", 300, -60, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
-        ui("HealthBar", 300, -60, 400, 28, anchor=(0, 1), color=[0.2, 0.85, 0.25, 1]),
-        label("TotalCarsText", -200, -60, 240, 70, "0/0", 44, anchor=(1, 1)),
-    ])
-    tork = ui("TorkCanvas", 0, 0, 1920, 1080, active=True, components=[
+        ui("HealthBarBack", 270, -150, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
+        ui("HealthBar", 270, -150, 400, 28, anchor=(0, 1), color=[0.2, 0.85, 0.25, 1]),
+        label("TotalCarsText", -330, -160, 200, 70, "0/0", 44, anchor=(1, 1)),
+    ]))
+    tork = stretch(ui("TorkCanvas", 0, 0, 1920, 1080, active=True, components=[
         comp("CarControls", accelerate=ref("Canvas/TorkCanvas/Accelerate", "Button"),
              brake=ref("Canvas/TorkCanvas/Brake", "Button"),
              left=ref("Canvas/TorkCanvas/Left", "Button"),
              right=ref("Canvas/TorkCanvas/Right", "Button"))],
         children=[
-            button("Left", 160, 160, 160, 160, "<", [], anchor=(0, 0)),
-            button("Right", 360, 160, 160, 160, ">", [], anchor=(0, 0)),
-            button("Brake", -560, 160, 160, 160, "Brake", [], anchor=(1, 0)),
-            button("Accelerate", -760, 160, 160, 160, "Go", [], anchor=(1, 0)),
-        ])
+            button("Left", 140, 160, 160, 160, "<", [], anchor=(0, 0)),
+            button("Right", 320, 160, 160, 160, ">", [], anchor=(0, 0)),
+            button("Brake", -600, 160, 160, 160, "Brake", [], anchor=(1, 0)),
+            button("Accelerate", -420, 160, 160, 160, "Go", [], anchor=(1, 0)),
+        ]))
     story = ui("StoryPanel", 0, 0, 1200, 700, color=[0.04, 0.06, 0.1, 0.9], children=[
         label("LevelText", 0, 250, 800, 90, "Level", 60),
         label("StatementText", 0, 120, 1000, 80, "", 44),
@@ -508,18 +515,23 @@ def hud_canvas():
         button("PlayButton", 0, -240, 320, 110, "Play",
                [bind(DIALOGS, "GameDialogs_QN", "PlayNow")]),
     ])
+    # The HUD canvas spans the whole screen at any shape, so its corners are the screen's.
     return obj("Canvas", components=[comp("Canvas", sortingOrder=0),
-                                     comp("ScreenRect", size=[1920, 1080, 0])], children=[
+                                     comp("ScreenRect", anchorMin=[0, 0, 0], anchorMax=[1, 1, 0],
+                                          size=[0, 0, 0])], children=[
         controls,
         tork,
         bike_canvas(),
-        ui("TimeBG", 0, -60, 260, 80, anchor=(0.5, 1), color=[0, 0, 0, 0.6],
+        # The top bar sits below the band a top banner can take (100 reference pixels
+        # at 4:3, 75 at 16:9), so nothing moves when a banner comes and goes.
+        ui("TimeBG", 0, -160, 260, 80, anchor=(0.5, 1), color=[0, 0, 0, 0.6],
            children=[label("TimeText", 0, 0, 240, 70, "00:00", 44)]),
-        button("PauseButton", -80, -80, 110, 110, "II",
+        button("PauseButton", -90, -170, 110, 110, "II",
                [bind(DIALOGS, "TimeController", "Pasue")], anchor=(1, 1)),
-        ui("MiniMap", 190, -190, 320, 320, anchor=(0, 1), color=[0.1, 0.2, 0.1, 0.7],
+        ui("MiniMap", 190, -370, 300, 300, anchor=(0, 1), color=[0.1, 0.2, 0.1, 0.7],
            components=[comp("MapController", player=ref("Player/robot"))]),
-        ui("ZoomSprite", -80, 0, 100, 300, anchor=(1, 0.5), color=[1, 1, 1, 0.3]),
+        # Shown and hidden by the game; it carries nothing to draw.
+        ui("ZoomSprite", -80, 0, 100, 300, anchor=(1, 0.5)),
         label("UnlockHeliplaneText", 0, 300, 1000, 90,
               "Helicopter and plane unlock after mission 5", 40, active=False),
         story,

@@ -359,7 +359,9 @@ def top_bar(title, component, back_op, xs):
         piece("Hint", 2400, -47, "label", "Pick a mission"),
         piece("Title", xs[2], 200, "label", title),
     ]
-    return ui("TopBar", 0, 0, 1920, 1080,
+    # The bar's own rectangle sits below the band a top banner can take (75 reference pixels
+    # at 16:9, 100 at 4:3); the pieces keep the local positions the tweens give them.
+    return ui("TopBar", 0, -110, 1920, 1080,
               components=[comp("Tweening",
                                Buttons=[ref("Canvas/TopBar/" + p["name"]) for p in pieces])],
               children=pieces)

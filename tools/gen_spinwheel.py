@@ -90,7 +90,7 @@ def wheel(root, name, x, tags, kind="PrizeWheel", coll=None, extra=None):
 def game_root(index, title, children, spin=None):
     name = f"Game{index}"
     # Below the counters: the game's canvas draws above the main one.
-    ui_children = [label("Title", 0, -170, 900, 90, title, 56, anchor=(0.5, 1))]
+    ui_children = [label("Title", 0, -270, 900, 90, title, 56, anchor=(0.5, 1))]
     if spin:
         ui_children.append(button("SpinButton", 0, 140, 360, 120, "Spin", [spin],
                                   anchor=(0.5, 0)))
@@ -187,7 +187,7 @@ def managers():
 
 
 def counter(name, x, caption, color):
-    return ui(name, x, -70, 260, 90, anchor=(0, 1), color=color, children=[
+    return ui(name, x, -170, 260, 90, anchor=(0, 1), color=color, children=[
         label("Caption", 0, 26, 250, 36, caption, 26),
         label("Value", 0, -14, 250, 50, "0", 40),
     ])
@@ -205,9 +205,10 @@ def main_canvas():
             counter("Coins", 170, "Coins", [0.55, 0.45, 0.1, 0.9]),
             counter("Diamonds", 450, "Diamonds", [0.2, 0.4, 0.7, 0.9]),
             counter("Gems", 730, "Gems", [0.45, 0.2, 0.55, 0.9]),
-            label("CoinsDelta", 170, -150, 260, 50, "", 36, anchor=(0, 1), active=False),
+            label("CoinsDelta", 170, -250, 260, 50, "", 36, anchor=(0, 1), active=False),
         ]),
-        button("BackButton", -120, -70, 200, 90, "Back",
+        # Below the band a top banner can take.
+        button("BackButton", -120, -170, 200, 90, "Back",
                [bind(f"{PANELS}/FreeTurnPanel", "GetFreeTurn", "LoadScene", MAIN_MENU)],
                anchor=(1, 1)),
         button("ExchangeOpen", 200, 80, 320, 100, "Exchange", [switch("ExchangePanel", "Open")],

@@ -70,6 +70,17 @@ def ui(name, x, y, w, h, anchor=(0.5, 0.5), active=True, components=(), children
     return obj(name, active=active, position=(x, y, 0), components=comps, children=children)
 
 
+def stretch(element):
+    """Makes a ui() element fill its parent at any screen shape (anchors at the corners)."""
+    r = element["components"][0]["fields"]
+    del r["anchor"]
+    r["anchorMin"] = [0, 0, 0]
+    r["anchorMax"] = [1, 1, 0]
+    r["size"] = [0, 0, 0]
+    element["transform"]["position"] = [0, 0, 0]
+    return element
+
+
 def label(name, x, y, w, h, text, size=36, anchor=(0.5, 0.5), active=True,
           color=(1, 1, 1, 1)):
     return ui(name, x, y, w, h, anchor, active,
