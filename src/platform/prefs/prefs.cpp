@@ -503,6 +503,10 @@ void Prefs::startSyncer() {
       this);
 }
 
+void Prefs::checkpointSoon() {
+  if (syncer_) syncer_->request();
+}
+
 bool Prefs::checkpointKeysDurable() const {
   return !syncer_ || syncer_->caughtUp();
 }

@@ -39,8 +39,9 @@ class PrefsError : public std::runtime_error {
 ///   what an ordinary one does and never stalls a frame.
 /// - Any other write may be lost to a power cut until the next full checkpoint (checkpoint():
 ///   the WAL synced, copied into the database file, that synced and the WAL emptied), which
-///   the caller waits for. It runs at safe points: a scene load and the application pausing
-///   or quitting (PrefsService). The worker also checkpoints when a commit leaves the log at
+///   the caller waits for, or the worker's after checkpointSoon(). They run at safe points:
+///   the worker's at a scene load, a full one as the application pauses or quits
+///   (PrefsService). The worker also checkpoints when a commit leaves the log at
 ///   kLogPagesBeforeCheckpoint pages, which bounds the log between safe points.
 /// Nothing is cached: a read always sees the latest write.
 ///
@@ -126,7 +127,11 @@ class Prefs {
   /// Every stored key, in byte order (a recorded game checks them all at its end).
   std::vector<std::string> keys() const;
 
-  /// True when every write of a checkpoint key so far is on disk for good (always in memory).
+  /// Asks the worker for a checkpoint of every write so far, which is then on disk for good
+  /// within kDurableWithin; does not wait (nothing to do in memory).
+  void checkpointSoon();
+  /// True when every checkpoint asked of the worker so far (by a write of a checkpoint key or
+  /// checkpointSoon) has finished: those writes are on disk for good (always in memory).
   bool checkpointKeysDurable() const;
 
   /// The database file, or ":memory:" for an in-memory store.

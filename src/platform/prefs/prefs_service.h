@@ -14,8 +14,9 @@ namespace platform {
 /// process through their engine: `prefsOf(engine())`. The engine owns it; it closes when the
 /// engine goes, before the engine's log (which the store writes to).
 ///
-/// The service gives the store its safe points: a full checkpoint at every scene load (as the
-/// old scene goes) and when the application pauses or quits.
+/// The service gives the store its safe points: a checkpoint by the store's worker at every
+/// scene load (as the old scene goes; the load does not wait for the disk) and a full one,
+/// waited for, when the application pauses or quits.
 ///
 /// It also keeps the data folder's lock (FolderLock) when the store was opened under one: the
 /// lock is released only after the store has closed.
@@ -26,7 +27,7 @@ class PrefsService : public Service {
   /// The store.
   Prefs& prefs() const { return *prefs_; }
 
-  void sceneUnloading() override { prefs_->checkpoint(); }
+  void sceneUnloading() override { prefs_->checkpointSoon(); }
   void applicationPaused(bool paused) override {
     if (paused) prefs_->checkpoint();
   }

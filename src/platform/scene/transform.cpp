@@ -34,6 +34,23 @@ void Transform::setRotation(const Quat& q) {
   setLocalRotation(p ? glm::inverse(p->rotation()) * q : q);
 }
 
+void Transform::setPositionAndRotation(const Vec3& world, const Quat& q) {
+  if (const Transform* p = parent()) {
+    p->updateWorld();
+    const Quat inverse = glm::inverse(p->worldRotation_);
+    const Vec3 s = p->worldScale_;
+    const Vec3 unrotated = inverse * (world - p->worldPosition_);
+    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    localPosition_ = {safeDiv(unrotated.x, s.x), safeDiv(unrotated.y, s.y),
+                      safeDiv(unrotated.z, s.z)};
+    localRotation_ = glm::normalize(inverse * q);
+  } else {
+    localPosition_ = world;
+    localRotation_ = glm::normalize(q);
+  }
+  changed();
+}
+
 void Transform::markWorldChanged() {
   if (worldStale_) return;  // everything below is stale already
   worldStale_ = true;

@@ -51,6 +51,9 @@ class Transform {
     return worldRotation_;
   }
   void setRotation(const Quat& q);
+  /// Sets the world position and rotation at once: the same values as setPosition(p) and then
+  /// setRotation(q), bit for bit, with one pass over the parent's values and one change.
+  void setPositionAndRotation(const Vec3& p, const Quat& q);
   /// World rotation as Euler angles in degrees, each in [0, 360).
   Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }

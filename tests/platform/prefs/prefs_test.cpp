@@ -479,7 +479,12 @@ TEST_F(PrefsTest, SafePointsAndCheckpointKeysPutEveryWriteIntoTheDatabaseFile) {
       {"an ordinary write", "Tank1", {}, false},
       {"a checkpoint key", "Coins", [&] { EXPECT_TRUE(durableWithinTheBound(prefs)); }, true},
       {"another checkpoint key", "Gems", [&] { EXPECT_TRUE(durableWithinTheBound(prefs)); }, true},
-      {"a scene load", "Tank1", [&] { engine.scenes().loadSceneNow("Empty"); }, true},
+      {"a scene load", "Tank1",
+       [&] {
+         engine.scenes().loadSceneNow("Empty");
+         EXPECT_TRUE(durableWithinTheBound(prefs));
+       },
+       true},
       {"the application pausing", "Tank2", [&] { engine.applicationPaused(true); }, true},
       {"the application resuming", "Tank2", [&] { engine.applicationPaused(false); }, false},
       {"the application quitting", "Tank3", [&] { engine.applicationQuitting(); }, true},

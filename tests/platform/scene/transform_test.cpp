@@ -241,3 +241,40 @@ TEST_F(Transforms, CachedWorldValuesFollowEveryChangeAboveThem) {
 }
 
 }  // namespace
+
+// The one-pass world set equals the two sets it stands for, bit for bit, under a turned,
+// unevenly scaled parent chain (a zero scale included) and at the root, and its world pose is
+// the product along the chain.
+TEST_F(Transforms, SettingPositionAndRotationTogetherEqualsSettingThemOneAfterTheOther) {
+  SceneObject& leaf = engine.createObject("Leaf", &child);
+  SceneObject& twin = engine.createObject("Twin", &child);
+  t.setLocalPosition({0.3f, -1, 2});
+  t.setLocalEulerAngles({10, 20, 30});
+  t.setLocalScale({1.5f, 0.25f, 3});
+  const Quat turned = quatFromEuler({33, -71, 12.5f});
+  const Vec3 spots[] = {{4, 5, -6}, {0.1f, 1e4f, -3e-3f}, {0, 0, 0}};
+  for (SceneObject* holder : {&child, static_cast<SceneObject*>(nullptr)}) {
+    for (const Vec3& spot : spots) {
+      SCOPED_TRACE(holder ? "under a parent" : "at the root");
+      leaf.setParent(holder, false);
+      twin.setParent(holder, false);
+      leaf.transform().setPosition(spot);
+      leaf.transform().setRotation(turned);
+      twin.transform().setPositionAndRotation(spot, turned);
+      EXPECT_EQ(twin.transform().localPosition(), leaf.transform().localPosition());
+      EXPECT_EQ(twin.transform().localRotation(), leaf.transform().localRotation());
+      EXPECT_EQ(twin.transform().position(), leaf.transform().position());
+      EXPECT_EQ(twin.transform().rotation(), leaf.transform().rotation());
+      EXPECT_EQ(twin.transform().position(), chainPose(twin).position);
+      EXPECT_EQ(twin.transform().rotation(), chainPose(twin).rotation);
+    }
+  }
+  t.setLocalScale({0, 1, 1});  // a flat parent: the flat axis reads 0, as setPosition has it
+  leaf.setParent(&child, false);
+  twin.setParent(&child, false);
+  leaf.transform().setPosition({1, 2, 3});
+  leaf.transform().setRotation(turned);
+  twin.transform().setPositionAndRotation({1, 2, 3}, turned);
+  EXPECT_EQ(twin.transform().localPosition(), leaf.transform().localPosition());
+  EXPECT_EQ(twin.transform().localRotation(), leaf.transform().localRotation());
+}

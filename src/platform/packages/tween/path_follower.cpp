@@ -112,8 +112,17 @@ void PathFollower::onFrame() {
       budget = 0.0f;
     }
   }
-  if (pos != start) t.setPosition(pos);
-  if (orientToPath && glm::length(heading) > 0.5f) t.setRotation(lookRotation(heading));
+  const bool turn = orientToPath && glm::length(heading) > 0.5f;
+  if (turn && heading != lookHeading_) {
+    lookHeading_ = heading;
+    look_ = lookRotation(heading);
+  }
+  if (pos != start && turn)
+    t.setPositionAndRotation(pos, look_);
+  else if (pos != start)
+    t.setPosition(pos);
+  else if (turn)
+    t.setRotation(look_);
 }
 
 }  // namespace platform::tween

@@ -70,6 +70,10 @@ class PathFollower : public Component {
   int target_ = 0;
   int direction_ = 1;
   bool finished_ = false;
+  // The look rotation of the last heading, kept while the heading holds (along a straight
+  // leg, most frames).
+  Vec3 lookHeading_{0.0f};
+  Quat look_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace platform::tween
