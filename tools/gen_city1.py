@@ -271,6 +271,18 @@ def hover_with(land_button):
     return land_button
 
 
+# What every drawing camera of the city sees through: its lens and the sky behind.
+CAMERA_VIEW = dict(fieldOfView=60.0, farClipPlane=800.0, backgroundColor=[0.55, 0.7, 0.86])
+
+
+def car_camera_rig():
+    """The car's camera rig: it trails the car and draws the view while the car is driven
+    (the main camera's own drawing camera is off then)."""
+    return obj("TorkCamera", active=False,
+               components=[comp("CarCamera", target=ref("Player/car"), distance=7.0, height=3.0),
+                           comp("Camera", **CAMERA_VIEW)])
+
+
 def rig():
     robot_comps, robot_children = robot_parts()
     bodies = [
@@ -293,8 +305,7 @@ def rig():
     ]
     children = bodies + [
         obj("TransformViewTarget", components=[comp("ActiveBodyAnchor", offset=[0, 2, 0])]),
-        obj("TorkCamera", active=False,
-            components=[comp("CarCamera", target=ref("Player/car"), distance=7.0, height=3.0)]),
+        car_camera_rig(),
         transformation_model(),
         obj("TransformEffect1", active=False), obj("TransformEffect2", active=False),
         weapon_launchers(),
@@ -413,7 +424,7 @@ def levels():
 
 def main_camera():
     return obj("Main Camera", tag="MainCamera", position=(0, 6, -10), components=[
-        comp("Camera", fieldOfView=60.0, farClipPlane=800.0, backgroundColor=[0.55, 0.7, 0.86]),
+        comp("Camera", **CAMERA_VIEW),
         comp("AudioSource", clip="cityloop", loop=True, volume=0.4, playOnAwake=True),
         comp("GameDialogs_QN",
              storyPanel=ref("Canvas/StoryPanel"),

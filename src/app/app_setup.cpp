@@ -28,6 +28,7 @@
 #include "platform/packages/tween/tween_types.h"
 #include "platform/packages/vehicle/vehicle.h"
 #include "platform/packages/weapon/weapon.h"
+#include "platform/particles/particles.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_service.h"
 #include "platform/render/mesh_renderer.h"
@@ -47,6 +48,7 @@ void registerTypes(platform::TypeRegistry& types, const AppOptions& options) {
   platform::registerAnimTypes(types);
   platform::registerPhysicsTypes(types);
   platform::registerRenderTypes(types);
+  platform::registerParticleTypes(types);
 
   // Packages, before the game: game types inherit from some of them.
   platform::joystick::registerJoystickTypes(types);

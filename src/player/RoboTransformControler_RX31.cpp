@@ -2,6 +2,7 @@
 
 #include "combat/DamageManager.h"
 #include "platform/scene/engine.h"
+#include "player/RigParts.h"
 #include "state/GlobalScripts.h"
 #include "state/MissionTables.h"
 #include "state/Tags.h"
@@ -20,6 +21,13 @@ void setActive(const platform::Ref<platform::SceneObject>& object, bool on) {
 
 void RoboTransformControler_RX31::resetFlags() {
   instance.reset();
+}
+
+void RoboTransformControler_RX31::useCarCamera(bool on) {
+  const MainCameraParts cam = mainCameraParts(engine());
+  if (on) cam.setFollow(false);
+  cam.setCamera(!on);
+  setActive(torkCamera, on);
 }
 
 platform::SceneObject* RoboTransformControler_RX31::player(std::size_t index) const {

@@ -119,6 +119,9 @@ class RoboTransformControler_RX31 : public platform::Component {
     platform::Ref<RoboTransformControler_RX31> rig;
   };
 
+  // Which camera draws: the car's camera rig `torkCamera` (on; the follow camera and the
+  // main camera's drawing camera off) or the main camera (off; the rig hidden).
+  void useCarCamera(bool on);
   // False (with a log line) when a change into `setobj` may not begin now.
   bool mayBeginChange(const std::string& setobj);
   static void describeFlight(platform::TypeInfo<RoboTransformControler_RX31>& t);

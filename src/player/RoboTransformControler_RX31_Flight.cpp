@@ -76,6 +76,9 @@ void RoboTransformControler_RX31::onflymode(bool flybool) {
     } else if (name == names::car || name == names::truck) {
       if (!playercanvas.empty()) setActive(playercanvas[0], false);
       game::setEnabled(body->getComponent<platform::vehicle::CarController>(), false);
+      // The flight is seen through the follow camera of the main camera.
+      useCarCamera(false);
+      cam.setFollow(true);
     }
     if (flags.forward) {
       *flags.forward = true;
@@ -111,6 +114,8 @@ void RoboTransformControler_RX31::onflymode(bool flybool) {
     setActive(p_joystick, false);
     game::setEnabled(body->getComponent<platform::vehicle::CarController>(), true);
     cam.cameraSwitch(player(1), 27.0f, 6.0f);
+    // On the ground again the car is driven through its own camera rig.
+    useCarCamera(true);
   }
 }
 

@@ -205,9 +205,7 @@ platform::Sequence RoboTransformControler_RX31::starttransformation(std::string 
   const MainCameraParts cam = mainCameraParts(engine());
   SceneObject* body = current_obj.get();
   if (isCar(setobj)) {
-    cam.setFollow(false);
-    cam.setCamera(false);
-    setActive(torkCamera, true);
+    useCarCamera(true);
     reparentAtOrigin(Child.get(), TorkParent.get());
     setActiveObject(body, true);
     letDrive(body);
@@ -245,6 +243,9 @@ void RoboTransformControler_RX31::transform_objto_obj(const std::string& setobj)
     resetrotation = vehicle->transform().eulerAngles();
   }
   moveTo(player(0), resetpositon);
+  // Out of the car the change is seen through the main camera: the car's rig
+  // stays with the car.
+  if (vehicle && isCar(vehicle->name)) useCarCamera(false);
   setActive(p_joystick, false);
   setActiveObject(vehicle, true);
   playTransformation(robotTransform);
@@ -275,9 +276,7 @@ platform::Sequence RoboTransformControler_RX31::starttransformation2(std::string
   co_await platform::wait(1.5f);
   for (const auto& effect : transformeffects)
     setActive(effect, false);
-  SceneObject* left = current_obj.get();
-  const bool leftCar = left && isCar(left->name);
-  setActiveObject(left, false);
+  setActiveObject(current_obj.get(), false);
 
   const MainCameraParts cam = mainCameraParts(engine());
   auto take = [&](std::size_t index) {
@@ -294,9 +293,7 @@ platform::Sequence RoboTransformControler_RX31::starttransformation2(std::string
     setActive(fireBtCar, true);
     setActive(fireBt, false);
     if (!playercanvas.empty()) setActive(playercanvas[0], true);
-    cam.setFollow(false);
-    cam.setCamera(false);
-    setActive(torkCamera, true);
+    useCarCamera(true);
     letDrive(car);
   } else if (setobj == names::bike) {
     take(2);
@@ -327,16 +324,8 @@ platform::Sequence RoboTransformControler_RX31::starttransformation2(std::string
     setActive(p_joystick, true);
     cam.cameraSwitch(playercams.empty() ? nullptr : playercams[0].get(), 10.0f, 4.0f);
     cam.setFollow(true);
-    setActive(torkCamera, false);
     reparentAtOrigin(Child.get(), RobotParent.get());
-    cam.setCamera(true);
     check = false;
-  }
-  // Out of the car into another body: the car's camera rig goes with the car,
-  // and the main camera draws again.
-  if (leftCar && current_obj.get() != player(1)) {
-    setActive(torkCamera, false);
-    cam.setCamera(true);
   }
   SceneObject* body = current_obj.get();
   if (body) body->transform().setEulerAngles(resetrotation);

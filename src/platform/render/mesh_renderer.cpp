@@ -1,5 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/camera.h"
@@ -17,6 +19,20 @@ glm::mat4 MeshRenderer::shapeMatrix() const {
   }
   m = glm::translate(m, center);
   return glm::scale(m, size);
+}
+
+Vec4 MeshRenderer::drawnColor(double now) const {
+  const double left = flashUntil - now;
+  if (left <= 0.0) return color;
+  const float k = std::clamp(static_cast<float>(left / kHitFlashSeconds), 0.0f, 1.0f) * 0.8f;
+  return Vec4(glm::mix(Vec3(color), Vec3(1.0f), k), color.a);
+}
+
+void flashHit(SceneObject& object, double now) {
+  for (MeshRenderer* r : object.getComponents<MeshRenderer>())
+    r->flashUntil = now + kHitFlashSeconds;
+  for (const auto& child : object.children())
+    flashHit(*child, now);
 }
 
 void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {

@@ -36,8 +36,14 @@ class MeshRenderer : public Component {
   /// a texture can scroll; the texture repeats beyond 0..1.
   Vec3 textureOffset{0.0f};
 
+  /// Game time (seconds) until which a hit flash shows: the shape is drawn brightened
+  /// toward white, fading over kHitFlashSeconds. Set by flashHit; not scene data.
+  double flashUntil = -1.0;
+
   /// Local-to-world matrix of the shape: the object's transform, then center and size.
   glm::mat4 shapeMatrix() const;
+  /// The colour drawn at game time `now`: `color`, lit up by a hit flash still running.
+  Vec4 drawnColor(double now) const;
 
   /// Registers shape ("Box", "Sphere", "Capsule", "Cylinder", "Plane"), size, center, color,
   /// sprite and textureOffset.
@@ -67,6 +73,11 @@ struct LightingSetup {
   Vec3 color{1.0f};
   Vec3 ambient{0.4f};
 };
+
+/// Seconds a hit flash lasts.
+inline constexpr float kHitFlashSeconds = 0.15f;
+/// Flashes every MeshRenderer of `object` and its children from game time `now`.
+void flashHit(SceneObject& object, double now);
 
 class Engine;
 /// The lighting the scene's first active Light gives, or the default.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 #include "player/SmoothFollow.h"
 
@@ -123,4 +127,69 @@ TEST(SmoothFollow, PresetsSetTargetDistanceAndHeight) {
     EXPECT_FLOAT_EQ(r.follow.distance, k.distance);
     EXPECT_FLOAT_EQ(r.follow.height, k.height);
   }
+}
+
+// A wall 2 units behind a target at the origin facing +z; the camera wants to stand 5 behind.
+struct WalledRig : Rig {
+  SceneObject& wall;
+  WalledRig() : wall(engine.createObject("wall")) {
+    registerPhysicsTypes(types);
+    installPhysics(engine).setGravity({0, 0, 0});
+    wall.transform().setPosition({0, 2, -2.5f});
+    wall.addComponent<BoxCollider>().size = {20, 20, 1};  // its face at z = -2
+    follow.height = 2;
+    follow.distance = 5;
+  }
+};
+
+TEST(SmoothFollow, AWallPullsTheCameraInFrontOfItAndLetsItOutEased) {
+  WalledRig r;
+  float nearest = 1e9f;
+  for (int i = 0; i < 120; ++i) {
+    r.frames(1, 1.0 / 60);
+    const float z = r.camera.transform().position().z;
+    EXPECT_GE(z, -2.0f - 1e-3f) << "never behind the wall's face, frame " << i;
+    nearest = std::min(nearest, z);
+  }
+  const Vec3 p = r.camera.transform().position();
+  EXPECT_NEAR(p.z, -2.0f + r.follow.wallMargin * 5.0f / std::hypot(5.0f, 2.0f), 0.05f)
+      << "it settles the margin in front of the wall, along the line to the target";
+  EXPECT_NEAR(glm::dot(r.camera.transform().forward(), glm::normalize(-p)), 1.0f, 1e-4)
+      << "still looking at the target";
+
+  // The wall goes: the camera eases back out rather than jumping.
+  r.wall.setActive(false);
+  r.frames(2, 1.0 / 60);
+  const float z1 = r.camera.transform().position().z;
+  EXPECT_LT(z1, p.z - 0.01f) << "moving out";
+  EXPECT_GT(z1, -4.9f) << "not at once";
+  r.frames(240, 1.0 / 60);
+  EXPECT_NEAR(r.camera.transform().position().z, -5.0f, 1e-3);
+  EXPECT_NEAR(r.camera.transform().position().y, 2.0f, 1e-3) << "its eased height held on";
+}
+
+TEST(SmoothFollow, MovingBodiesInTheWayDoNotPullTheCameraIn) {
+  WalledRig r;
+  r.wall.addComponent<Rigidbody>().isKinematic = true;
+  r.frames(60, 1.0 / 60);
+  EXPECT_NEAR(r.camera.transform().position().z, -5.0f, 1e-3);
+}
+
+TEST(SmoothFollow, AFarTargetIsSeenThroughANarrowerLensANearOneThroughTheScenesOwn) {
+  Rig r;
+  r.types.add<Camera>("Camera");
+  Camera& lens = r.camera.addComponent<Camera>();
+  lens.fieldOfView = 60.0f;
+  r.follow.distance = 27.5f;
+  r.follow.height = 10.0f;
+  r.frames(600, 1.0 / 60);
+  // The view spans frameHeight (16) at the target's distance.
+  const float d = std::hypot(27.5f, 10.0f);
+  EXPECT_NEAR(lens.fieldOfView, glm::degrees(2.0f * std::atan(8.0f / d)), 0.05f);
+  r.follow.distance = 5.0f;
+  r.follow.height = 2.0f;
+  r.frames(1, 1.0 / 60);
+  EXPECT_LT(lens.fieldOfView, 40.0f) << "eased, not snapped";
+  r.frames(600, 1.0 / 60);
+  EXPECT_NEAR(lens.fieldOfView, 60.0f, 1e-3) << "never wider than the scene set it";
 }

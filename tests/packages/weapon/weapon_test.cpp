@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/mesh_renderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -231,6 +233,29 @@ TEST(Projectile, ADirectHitCallsApplyDamageOnceWithItsDamage) {
   EXPECT_EQ(target.hits, std::vector<int>{25});
   EXPECT_TRUE(behind.hits.empty());
   EXPECT_EQ(f.projectilesInFlight(), 0u);
+}
+
+TEST(Projectile, AHitFlashesTheLooksOfWhatItHitsAndNothingElse) {
+  Fixture f;
+  registerRenderTypes(f.types);
+  f.bulletSettings->speed = 100.0f;
+  Receiver& target = f.receiver("target", {0, 0, 20}, {2, 2, 2});
+  Receiver& other = f.receiver("other", {10, 0, 20}, {2, 2, 2});
+  auto& look = f.engine->createObject("body", &target.sceneObject()).addComponent<MeshRenderer>();
+  auto& otherLook = other.sceneObject().addComponent<MeshRenderer>();
+  look.color = otherLook.color = Vec4(1, 0, 0, 1);
+  WeaponLauncher& gun = f.launcher();
+  f.frames(1);
+  ASSERT_TRUE(gun.shoot());
+  double hitAt = -1.0;
+  for (int i = 0; i < 60 && hitAt < 0.0; ++i) {
+    f.frames(1);
+    if (!target.hits.empty()) hitAt = f.engine->time().time;
+  }
+  ASSERT_GE(hitAt, 0.0);
+  EXPECT_GT(look.drawnColor(hitAt).g, 0.5f) << "the child's look flashes toward white";
+  EXPECT_EQ(otherLook.drawnColor(hitAt), otherLook.color);
+  EXPECT_EQ(look.drawnColor(hitAt + kHitFlashSeconds), look.color) << "and fades back";
 }
 
 TEST(Projectile, NoSpeedPassesThroughAThinPlate) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/engine.h"
 
 namespace platform::weapon {
@@ -32,6 +33,7 @@ bool DamageFilter::excludes(const SceneObject& object) const {
 bool applyDamage(Engine& engine, SceneObject& hit, int damage) {
   SceneObject* receiver = damageReceiverFor(hit);
   if (!receiver) return false;
+  flashHit(*receiver, engine.time().time);
   return engine.sendMessage(*receiver, kApplyDamage, Value(damage)) > 0;
 }
 
@@ -53,8 +55,10 @@ int applyBlastDamage(Engine& engine, const Vec3& centre, float radius, int damag
     });
   int damaged = 0;
   for (const Ref<SceneObject>& ref : inRange)
-    if (SceneObject* o = ref.get())
+    if (SceneObject* o = ref.get()) {
+      flashHit(*o, engine.time().time);
       damaged += engine.sendMessage(*o, kApplyDamage, Value(damage)) > 0 ? 1 : 0;
+    }
   return damaged;
 }
 

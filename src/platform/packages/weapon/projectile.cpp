@@ -2,6 +2,7 @@
 
 #include "platform/packages/weapon/damage.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/engine.h"
 
 namespace platform::weapon {
@@ -118,6 +119,7 @@ void Projectile::finish(SceneObject* direct, const Vec3& point) {
     applyBlastDamage(e, point, blastRadius, damage, DamageFilter{ignoreTag, shooter_.get()},
                      receiver);
   } else if (receiver) {
+    flashHit(*receiver, e.time().time);
     e.sendMessage(*receiver, kApplyDamage, Value(damage));
   }
   if (const SceneObject* fx = impactEffect.get()) {

@@ -11,7 +11,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/errors.h"
+#include "platform/particles/particles.h"
 #include "platform/render/camera.h"
+#include "platform/render/desktop/gl_particles.h"
+#include "platform/render/desktop/gl_program.h"
 #include "platform/render/desktop/text_cache.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -73,41 +76,6 @@ out vec4 fragColor;
 void main() {
   fragColor = vColor * texture(uTex, vUv);
 })";
-
-GLuint compile(GLenum kind, const char* src) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw PlatformError(std::string("a shader does not compile: ") + log);
-  }
-  return s;
-}
-
-GLuint link(const char* vs, const char* fs) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs);
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    glDeleteProgram(p);
-    throw PlatformError(std::string("a shader program does not link: ") + log);
-  }
-  return p;
-}
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -172,8 +140,11 @@ struct GlRenderer::Impl {
   std::vector<PlacedText> placed;
   std::vector<UiPoint> points;
   RenderStats* stats = nullptr;
+  ParticleWorld& particleWorld;
+  GlParticles particles;
 
-  Impl(Engine& e, std::filesystem::path font) : engine(e), text(std::move(font), e.log()) {}
+  Impl(Engine& e, std::filesystem::path font)
+      : engine(e), text(std::move(font), e.log()), particleWorld(installParticles(e)) {}
 
   GLuint textureFor(const Texture* t) {
     if (!t) return white;
@@ -259,8 +230,8 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(Engine& engine, std::filesystem::path fontFile)
     : impl_(std::make_unique<Impl>(engine, std::move(fontFile))) {
   Impl& m = *impl_;
-  m.meshProgram = link(kMeshVs, kMeshFs);
-  m.uiProgram = link(kUiVs, kUiFs);
+  m.meshProgram = linkProgram(kMeshVs, kMeshFs);
+  m.uiProgram = linkProgram(kUiVs, kUiFs);
   m.uMvp = glGetUniformLocation(m.meshProgram, "uMvp");
   m.uNormal = glGetUniformLocation(m.meshProgram, "uNormalMatrix");
   m.uUvOffset = glGetUniformLocation(m.meshProgram, "uUvOffset");
@@ -354,8 +325,10 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
     }
     first = false;
     glClear(clear);
-    const glm::mat4 vp =
-        cam->projectionMatrix(static_cast<float>(width) / height) * cam->viewMatrix();
+    glUseProgram(m.meshProgram);
+    const glm::mat4 view = cam->viewMatrix();
+    const glm::mat4 projection = cam->projectionMatrix(static_cast<float>(width) / height);
+    const glm::mat4 vp = projection * view;
     for (const MeshRenderer* r : meshes) {
       if (!r->enabled() || r->color.a <= 0.0f) continue;
       // Opaque shapes need no blending, which costs a software rasteriser dearly.
@@ -379,7 +352,8 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
       glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
       glUniformMatrix3fv(m.uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-      glUniform4fv(m.uColor, 1, glm::value_ptr(r->color));
+      const Vec4 colour = r->drawnColor(m.engine.time().time);
+      glUniform4fv(m.uColor, 1, glm::value_ptr(colour));
       glUniform2f(m.uUvOffset, r->textureOffset.x, r->textureOffset.y);
       const Sprite* s = r->sprite.get();
       glBindTexture(GL_TEXTURE_2D, m.textureFor(s && s->hasTexture() ? s->texture() : nullptr));
@@ -388,6 +362,7 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
       ++stats_.drawCalls;
       ++stats_.meshes;
     }
+    stats_.drawCalls += m.particles.draw(m.particleWorld, view, projection);
   }
 
   // The UI over the view, then the overlays, then what the front end adds.

@@ -1,0 +1,52 @@
+#include "platform/render/desktop/gl_program.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <string>
+
+#include "platform/core/errors.h"
+
+namespace platform {
+
+namespace {
+
+GLuint compile(GLenum kind, const char* src) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw PlatformError(std::string("a shader does not compile: ") + log);
+  }
+  return s;
+}
+
+}  // namespace
+
+unsigned linkProgram(const char* vs, const char* fs) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs);
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw PlatformError(std::string("a shader program does not link: ") + log);
+  }
+  return p;
+}
+
+}  // namespace platform
