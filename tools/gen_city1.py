@@ -126,6 +126,7 @@ def body(name, active, hp, collider, extra=(), children=(), gravity=True):
              collider]
     comps.extend(extra)
     comps.append(BODY_LOOKS[name])
+    comps.extend(BODY_EFFECTS[name]())
     return obj(name, tag="Player", active=active, position=(0, 1, 0),
                components=comps,
                children=[rocket_nozzle(name)] + list(children))
@@ -157,6 +158,7 @@ def rocket_nozzle(body_name):
         comp("AudioSource", playOnAwake=False),
         comp("Rocketbombing", bullet={"template": "Rocket"}, muzzlePoint=ref(nozzle),
              speed=ROCKET_SPEED, rocketsound="rocket", player=ref(nozzle, "AudioSource")),
+        muzzle_flash(),
     ])
 
 
@@ -164,12 +166,14 @@ def projectile_templates():
     shells = [obj(f"{name}Shell", components=[
         comp("Projectile", speed=60.0 if blast == 0 else 35.0, damage=damage, lifetime=4.0,
              blastRadius=blast, ignoreTag="Player",
-             impactEffect={"template": "Impact"}, impactEffectLifetime=1.0)])
+             impactEffect={"template": "Impact"}, impactEffectLifetime=1.0,
+             trail=ref("Player/Effects/Tracers", "ParticleEmitter"))])
         for name, _, _, _, _, _, _, damage, blast in WEAPONS]
     rocket = obj("Rocket", components=[
         comp("Rigidbody", mass=5.0, useGravity=False),
         comp("Projectile", damage=ROCKET_DAMAGE, lifetime=6.0, blastRadius=ROCKET_BLAST,
-             ignoreTag="Player", impactEffect={"template": "Impact"}, impactEffectLifetime=1.0),
+             ignoreTag="Player", impactEffect={"template": "Impact"}, impactEffectLifetime=1.0,
+             trail=ref("Player/Effects/RocketTrail", "ParticleEmitter"), trailSpacing=0.4),
     ])
     return shells + [rocket,
                      obj("Impact", components=[comp("AudioSource", clip="hit2",
@@ -182,7 +186,8 @@ def weapon_launchers():
     return obj("Weapons", children=[
         obj(name, components=[comp("WeaponLauncher", projectile={"template": f"{name}Shell"},
                                    fireInterval=interval, projectilesPerShot=per_shot,
-                                   spread=spread, magazineSize=magazine, reloadTime=reload)])
+                                   spread=spread, magazineSize=magazine, reloadTime=reload),
+                          muzzle_flash()])
         for name, _, interval, per_shot, spread, magazine, reload, _, _ in WEAPONS])
 
 
@@ -217,6 +222,98 @@ def weapon_fire_button(name, active):
                         bind("Player", "RoboTransformControler_RX31", "onfirewithweaponsystem")],
                        [bind("Player", "WeaponController", "onfireweapon", False)],
                        anchor=(1, 0), active=active, color=(0.8, 0.2, 0.15, 1))
+
+
+# --- Effects: what the window draws of changes, shots, hits and wrecks ------------
+# Particle emitters are a look of the window only: headless runs have no particles, so
+# these change nothing a scenario sees. Colours from the style direction: the change of
+# body a ring of blue sparks, muzzle flashes yellow-white, rocket trails white-grey,
+# explosions yellow-orange to dark smoke.
+
+def emitter(**fields):
+    return comp("ParticleEmitter", **fields)
+
+
+def change_sparks(radius=2.5):
+    """A ring of blue sparks rising round the spot of a change (looping while shown)."""
+    return emitter(amount=120, lifetime=0.9, shape="Ring", shapeSize=[radius, 0.3, 0],
+                   direction=[0, 1, 0], spread=10, velocity=3.5, randomness=0.4,
+                   gravity=[0, -1.5, 0], startSize=0.4, endSize=0.12, additive=True,
+                   startColor=[0.75, 0.9, 1, 1], midColor=[0.25, 0.55, 1, 0.9],
+                   endColor=[0.1, 0.25, 1, 0])
+
+
+def arrival_sparks(radius):
+    """One burst of blue sparks outward from a body each time it appears."""
+    return emitter(amount=60, lifetime=0.7, oneShot=True, explosiveness=0.9, shape="Ring",
+                   shapeSize=[radius, 0.2, 0], direction=[0, 1, 0], spread=75, velocity=5.0,
+                   damping=2.0, randomness=0.5, startSize=0.35, endSize=0.08, additive=True,
+                   startColor=[0.8, 0.95, 1, 1], midColor=[0.3, 0.6, 1, 0.9],
+                   endColor=[0.1, 0.3, 1, 0])
+
+
+def body_dust(width, length):
+    """Dust kicked up under a body while it moves faster than a walk."""
+    return emitter(amount=40, lifetime=0.7, shape="Box", shapeSize=[width / 2, 0.05, length / 2],
+                   direction=[0, 1, 0], spread=50, velocity=1.0, gravity=[0, -0.6, 0],
+                   damping=1.0, randomness=0.5, startSize=0.35, endSize=1.1, minSpeed=2.0,
+                   startColor=[0.6, 0.55, 0.46, 0.5], midColor=[0.55, 0.5, 0.43, 0.3],
+                   endColor=[0.5, 0.47, 0.42, 0])
+
+
+def muzzle_flash():
+    """A short yellow-white flash along the muzzle's forward axis, once per shot."""
+    return emitter(amount=14, lifetime=0.12, oneShot=True, emitting=False, explosiveness=1.0,
+                   direction=[0, 0, 1], spread=25, velocity=7.0, randomness=0.5,
+                   startSize=0.6, endSize=0.15, additive=True, startColor=[1, 1, 0.85, 1],
+                   midColor=[1, 0.9, 0.45, 0.9], endColor=[1, 0.6, 0.15, 0])
+
+
+def explosion_effects():
+    """The fireball and the smoke of a wreck: yellow-orange to dark, then grey rising."""
+    fire = emitter(amount=70, lifetime=0.9, oneShot=True, explosiveness=1.0, shape="Sphere",
+                   shapeSize=[1.2, 0, 0], offset=[0, 1.2, 0], direction=[0, 1, 0], spread=180, velocity=7.0,
+                   damping=2.5, gravity=[0, 1.5, 0], randomness=0.5, startSize=1.3,
+                   endSize=3.0, startColor=[1, 0.95, 0.55, 1], midColor=[1, 0.5, 0.1, 0.9],
+                   endColor=[0.25, 0.2, 0.18, 0])
+    smoke = emitter(amount=40, lifetime=2.6, oneShot=True, explosiveness=0.6, shape="Sphere",
+                    shapeSize=[1.0, 0, 0], offset=[0, 1.5, 0], direction=[0, 1, 0], spread=35, velocity=3.0,
+                    damping=0.8, randomness=0.4, startSize=1.6, endSize=5.0,
+                    startColor=[0.25, 0.23, 0.22, 0.75], midColor=[0.3, 0.3, 0.3, 0.5],
+                    endColor=[0.4, 0.4, 0.4, 0])
+    return [fire, smoke]
+
+
+def damage_smoke(top):
+    """Smoke from an enemy that has lost half its hit points (its damage receiver starts it)."""
+    return emitter(amount=36, lifetime=1.8, emitting=False, shape="Box",
+                   shapeSize=[0.5, 0.1, 0.5], offset=[0, top, 0], direction=[0, 1, 0], spread=20, velocity=2.0,
+                   randomness=0.4, gravity=[0, 0.3, 0], startSize=0.8, endSize=3.0,
+                   startColor=[0.35, 0.34, 0.33, 0.8], midColor=[0.5, 0.5, 0.5, 0.55],
+                   endColor=[0.65, 0.65, 0.65, 0])
+
+
+def effect_pools():
+    """The rounds in flight: each kind shares one world-space pool that every round lays its
+    trail into, so a shot makes no object for its look."""
+    rocket = emitter(amount=480, lifetime=0.7, emitting=False, randomness=0.3,
+                     startSize=0.6, endSize=1.6, startColor=[1, 0.95, 0.8, 0.9],
+                     midColor=[0.85, 0.85, 0.85, 0.5], endColor=[0.7, 0.7, 0.7, 0])
+    tracers = emitter(amount=512, lifetime=0.09, emitting=False, startSize=0.35,
+                      endSize=0.1, additive=True, startColor=[1, 1, 0.8, 1],
+                      midColor=[1, 0.85, 0.4, 0.9], endColor=[1, 0.6, 0.2, 0])
+    return obj("Effects", children=[obj("RocketTrail", components=[rocket]),
+                                    obj("Tracers", components=[tracers])])
+
+
+# Under each body: the burst it appears in, and the dust it raises (the flyers raise none).
+BODY_EFFECTS = {
+    "robot": lambda: [arrival_sparks(1.2), body_dust(1.0, 1.0)],
+    "car": lambda: [arrival_sparks(2.4), body_dust(2.0, 4.0)],
+    "bike": lambda: [arrival_sparks(1.4), body_dust(0.8, 2.0)],
+    "helicopter": lambda: [arrival_sparks(4.0)],
+    "plane": lambda: [arrival_sparks(6.0)],
+}
 
 
 # --- The player's bodies, their flight movers, the transformation model -------------
@@ -272,7 +369,10 @@ def hover_with(land_button):
 
 
 # What every drawing camera of the city sees through: its lens and the sky behind.
-CAMERA_VIEW = dict(fieldOfView=60.0, farClipPlane=800.0, backgroundColor=[0.55, 0.7, 0.86])
+# The sky is a light gradient, from a pale horizon to a deeper blue overhead; fog takes the
+# distance to the horizon's colour well before the far plane.
+CAMERA_VIEW = dict(fieldOfView=60.0, farClipPlane=800.0, backgroundColor=[0.8, 0.87, 0.93],
+                   skyColor=[0.36, 0.58, 0.86, 1.0], fogStart=70.0, fogEnd=420.0)
 
 
 def car_camera_rig():
@@ -307,7 +407,9 @@ def rig():
         obj("TransformViewTarget", components=[comp("ActiveBodyAnchor", offset=[0, 2, 0])]),
         car_camera_rig(),
         transformation_model(),
-        obj("TransformEffect1", active=False), obj("TransformEffect2", active=False),
+        obj("TransformEffect1", active=False, components=[change_sparks(2.5)]),
+        obj("TransformEffect2", active=False, components=[change_sparks(1.2)]),
+        effect_pools(),
         weapon_launchers(),
     ]
     rigc = comp(
@@ -374,12 +476,16 @@ def block_loops():
     return list(routes.items()), cars
 
 
-def enemy_car(name, route_name, offset, hp, tag="TrafficCar", position=None):
+def enemy_car(name, route_name, offset, hp, tag="TrafficCar", position=None, path=None):
+    """An enemy car on a route; with its scene `path` it smokes once half its hit points
+    are gone."""
+    smoke = {"smoke": ref(path, "ParticleEmitter")} if path else {}
     return obj(name, tag=tag,
                position=position or street_point(*dict(ROUTES)[route_name][0]),
                components=[
                    comp("DamageManager", HP=hp, HitSound=["hit1", "hit2"],
-                        Effect={"template": "Explosion"}),
+                        Effect={"template": "Explosion"}, **smoke),
+                   damage_smoke(1.8),
                    comp("Rigidbody", mass=1000.0, isKinematic=True),
                    comp("BoxCollider", size=[2.2, 1.8, 4.4], center=[0, 0.9, 0]),
                    comp("PathFollower", path=ref(f"Routes/{route_name}"), speed=8.0 + offset,
@@ -411,7 +517,8 @@ def levels():
         for c in range(TOTAL_ENEMY[k]):
             # Mission 1's cars leave from the street the robot starts on, facing it.
             rn = "RouteF" if k == 0 else route_names[(k + c) % len(route_names)]
-            cars.append(enemy_car(f"EnemyCar{c + 1}", rn, c * 1.5, enemy_hp(k)))
+            cars.append(enemy_car(f"EnemyCar{c + 1}", rn, c * 1.5, enemy_hp(k),
+                                  path=f"Levels/Level{k + 1}/EnemyCar{c + 1}"))
         if k == 0 and FIRST_MISSION_CARS is not None:
             cars = [enemy_car(f"EnemyCar{c + 1}", rn, (c % 5) * 1.5, enemy_hp(k), position=pos)
                     for c, (rn, pos) in enumerate(block_loops()[1])]
@@ -612,7 +719,8 @@ def scene():
                             **{f"icon_{w[0]}": {"color": w[1]} for w in WEAPONS}),
         },
         "templates": [
-            obj("Explosion", components=[comp("AudioSource", clip="hit1", playOnAwake=True)]),
+            obj("Explosion", components=[comp("AudioSource", clip="hit1", playOnAwake=True)]
+                + explosion_effects()),
         ] + projectile_templates(),
         "objects": [
             city(),

@@ -18,6 +18,9 @@ void DamageManager::ApplyDamage(int damage) {
     if (clip && audio) audio->playClipAtPoint(*clip, transform().position());
   }
   HP -= damage;
+  // Down to half its hit points, an object with a smoke emitter starts to smoke.
+  if (platform::ParticleEmitter* s = smoke.get())
+    if (HP * 2 <= firstHP_ && !s->emitting) s->restart();
   if (HP <= 0 && checkonetime) Dead();
 }
 
@@ -47,6 +50,7 @@ void DamageManager::describe(platform::TypeInfo<DamageManager>& t) {
       .field("Effect", &DamageManager::Effect)
       .field("HP", &DamageManager::HP)
       .field("checkonetime", &DamageManager::checkonetime)
+      .field("smoke", &DamageManager::smoke)
       .op("ApplyDamage", &DamageManager::ApplyDamage)
       .op("Dead", &DamageManager::Dead);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/particles/particles.h"
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 
@@ -17,14 +18,24 @@ class DamageManager : public platform::Component {
   platform::TemplateRef Effect;
   int HP = 10;
   bool checkonetime = false;
+  // Smoke that starts once half the hit points (as the object first ran) are gone; unset:
+  // none. A look of the window; headless it has no particles.
+  platform::Ref<platform::ParticleEmitter> smoke;
 
-  void onFirstRun() override { checkonetime = true; }
+  void onFirstRun() override {
+    checkonetime = true;
+    firstHP_ = HP;
+  }
   void onEnabled() override { checkonetime = true; }
 
   void ApplyDamage(int damage);
   void Dead();
 
   static void describe(platform::TypeInfo<DamageManager>& t);
+
+ private:
+  // Hit points when it first ran: half of them left and its smoke emitter starts.
+  int firstHP_ = 0;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "combat/Rocketbombing.h"
 
+#include "platform/particles/particles.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 
@@ -23,6 +24,8 @@ void Rocketbombing::onfirerocket() {
   if (!copy->activeSelf()) copy->setActive(true);
   if (auto* body = copy->getComponent<platform::Rigidbody>())
     body->setVelocity(m.forward() * speed);
+  // The muzzle flash, when the nozzle carries one.
+  if (auto* flash = getComponent<platform::ParticleEmitter>()) flash->restart();
 }
 
 void Rocketbombing::describe(platform::TypeInfo<Rocketbombing>& t) {

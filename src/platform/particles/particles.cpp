@@ -96,23 +96,23 @@ void ParticleEmitter::emitAt(const Vec3& position, const Vec3& v) {
 void ParticleEmitter::spawn() {
   if (pool_.empty()) return;
   const float r = std::clamp(randomness, 0.0f, 1.0f);
-  Vec3 local(0.0f);
+  Vec3 local = offset;
   switch (shape) {
     case EmissionShape::Point:
       break;
     case EmissionShape::Sphere: {
       const Vec3 d = inCone(kUp, 180.0f, random01(), random01());
-      local = d * (shapeSize.x * std::cbrt(random01()));
+      local += d * (shapeSize.x * std::cbrt(random01()));
       break;
     }
     case EmissionShape::Box:
-      local = Vec3(random01() * 2.0f - 1.0f, random01() * 2.0f - 1.0f, random01() * 2.0f - 1.0f) *
-              shapeSize;
+      local += Vec3(random01() * 2.0f - 1.0f, random01() * 2.0f - 1.0f, random01() * 2.0f - 1.0f) *
+               shapeSize;
       break;
     case EmissionShape::Ring: {
       const float a = random01() * 2.0f * kPi;
-      local = Vec3(std::cos(a) * shapeSize.x, (random01() - 0.5f) * shapeSize.y,
-                   std::sin(a) * shapeSize.x);
+      local += Vec3(std::cos(a) * shapeSize.x, (random01() - 0.5f) * shapeSize.y,
+                    std::sin(a) * shapeSize.x);
       break;
     }
   }
@@ -195,6 +195,7 @@ void ParticleEmitter::describe(TypeInfo<ParticleEmitter>& t) {
       .field("randomness", &ParticleEmitter::randomness)
       .field("shape", &ParticleEmitter::shape, {"Point", "Sphere", "Box", "Ring"})
       .field("shapeSize", &ParticleEmitter::shapeSize)
+      .field("offset", &ParticleEmitter::offset)
       .field("direction", &ParticleEmitter::direction)
       .field("spread", &ParticleEmitter::spread)
       .field("velocity", &ParticleEmitter::velocity)

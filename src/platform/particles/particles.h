@@ -74,6 +74,8 @@ class ParticleEmitter : public Component {
   EmissionShape shape = EmissionShape::Point;
   /// Sphere radius (x), box half extents, ring radius (x) and thickness (y).
   Vec3 shapeSize{1.0f};
+  /// Where the shape's centre sits, in the object's axes.
+  Vec3 offset{0.0f};
   /// Direction of launch in the object's axes.
   Vec3 direction{0.0f, 1.0f, 0.0f};
   /// Half-angle in degrees of the cone launches leave in (180: every direction).

@@ -33,8 +33,11 @@ void Camera::describe(TypeInfo<Camera>& t) {
       .field("nearClipPlane", &Camera::nearClipPlane)
       .field("farClipPlane", &Camera::farClipPlane)
       .field("depth", &Camera::depth)
-      .field("clearsColor", &Camera::clearsColor);
+      .field("clearsColor", &Camera::clearsColor)
+      .field("fogStart", &Camera::fogStart)
+      .field("fogEnd", &Camera::fogEnd);
   addColorField(t, "backgroundColor", &Camera::backgroundColor);
+  addColorField(t, "skyColor", &Camera::skyColor);
 }
 
 std::vector<Camera*> drawingCameras(const Engine& engine) {

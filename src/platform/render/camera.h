@@ -34,13 +34,21 @@ class Camera : public Component {
   float depth = 0.0f;
   /// Clears the colour even when it is not the first camera of the frame.
   bool clearsColor = false;
+  /// RGBA 0..1 of the sky overhead: a camera that clears the colour draws a gradient from
+  /// `backgroundColor` at the horizon up to it. Alpha 0: a plain background.
+  Vec4 skyColor{0.0f};
+  /// World units from the eye where distance fog starts and where it has taken a surface
+  /// wholly to `backgroundColor` (the horizon's colour). fogEnd <= fogStart: no fog.
+  float fogStart = 0.0f;
+  float fogEnd = 0.0f;
 
   /// World-to-view matrix (right-handed view space for OpenGL: looks down -z).
   glm::mat4 viewMatrix() const;
   /// View-to-clip matrix for a viewport of `aspect` = width / height.
   glm::mat4 projectionMatrix(float aspect) const;
 
-  /// Registers fieldOfView, nearClipPlane, farClipPlane, backgroundColor, depth and clearsColor.
+  /// Registers fieldOfView, nearClipPlane, farClipPlane, backgroundColor, depth, clearsColor,
+  /// skyColor, fogStart and fogEnd.
   static void describe(TypeInfo<Camera>& t);
 };
 

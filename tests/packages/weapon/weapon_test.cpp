@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/particles/particles.h"
 #include "platform/render/mesh_renderer.h"
 
 #include <algorithm>
@@ -256,6 +257,41 @@ TEST(Projectile, AHitFlashesTheLooksOfWhatItHitsAndNothingElse) {
   EXPECT_GT(look.drawnColor(hitAt).g, 0.5f) << "the child's look flashes toward white";
   EXPECT_EQ(otherLook.drawnColor(hitAt), otherLook.color);
   EXPECT_EQ(look.drawnColor(hitAt + kHitFlashSeconds), look.color) << "and fades back";
+}
+
+TEST(Projectile, ARoundLaysItsTrailIntoTheSharedPoolOnlyInAWindow) {
+  for (bool window : {false, true}) {
+    Fixture f;
+    registerParticleTypes(f.types);
+    if (window) installParticles(*f.engine);
+    auto& pool = f.engine->createObject("Tracers").addComponent<ParticleEmitter>();
+    pool.emitting = false;
+    pool.amount = 64;
+    pool.lifetime = 10.0f;
+    pool.setEnabled(false);
+    pool.setEnabled(true);
+    f.bulletSettings->speed = 50.0f;
+    f.bulletSettings->trail = &pool;
+    f.bulletSettings->trailSpacing = 0.5f;
+    WeaponLauncher& gun = f.launcher();
+    f.frames(1);
+    ASSERT_TRUE(gun.shoot());
+    f.engine->runFor(0.2, kDt);  // 10 units of flight
+    if (!window) {
+      EXPECT_TRUE(pool.particles().empty()) << "no pool, no trail, headless";
+      continue;
+    }
+    const auto rounds = f.engine->findObjectsOfType<Projectile>();
+    ASSERT_EQ(rounds.size(), 1u);
+    const float flown = rounds[0]->transform().position().z;
+    ASSERT_GT(flown, 5.0f);
+    EXPECT_NEAR(pool.liveCount(), flown / 0.5f, 1.0f) << "one particle per half unit of path";
+    ParticleInstance out[64];
+    const int n = pool.instances(out);
+    ASSERT_GE(n, 2);
+    EXPECT_NEAR(out[1].position.z - out[0].position.z, 0.5f, 1e-3) << "evenly along the path";
+    EXPECT_EQ(f.engine->findObjectsOfType<ParticleEmitter>().size(), 1u) << "no emitter per shot";
+  }
 }
 
 TEST(Projectile, NoSpeedPassesThroughAThinPlate) {

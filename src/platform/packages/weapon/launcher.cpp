@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/packages/weapon/projectile.h"
+#include "platform/particles/particles.h"
 #include "platform/scene/engine.h"
 
 namespace platform::weapon {
@@ -44,6 +45,8 @@ bool WeaponLauncher::shoot() {
   const int count = std::clamp(projectilesPerShot, 1, kMaxVolley);
   for (int i = 0; i < count; ++i)
     spawnOne(*tpl);
+  // The muzzle flash: an emitter on the launcher plays once per shot.
+  if (ParticleEmitter* flash = getComponent<ParticleEmitter>()) flash->restart();
   if (magazineSize > 0 && ammo <= 0 && autoReload) reload();
   return true;
 }

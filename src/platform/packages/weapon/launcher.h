@@ -9,7 +9,8 @@ namespace platform::weapon {
 /// A weapon that fires copies of a projectile template from its muzzle. Its own
 /// fire interval, magazine and reload decide whether a shoot request fires, so a
 /// caller may ask every frame while a fire button is held. All times are
-/// seconds of scaled game time: a paused game neither fires nor reloads.
+/// seconds of scaled game time: a paused game neither fires nor reloads. A particle
+/// emitter on the launcher's object is its muzzle flash: it plays once per shot.
 class WeaponLauncher : public Component {
  public:
   /// The projectile copied on every shot (its root should carry a Projectile).

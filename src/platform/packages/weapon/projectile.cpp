@@ -1,6 +1,9 @@
 #include "platform/packages/weapon/projectile.h"
 
 #include "platform/packages/weapon/damage.h"
+
+#include <algorithm>
+
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/engine.h"
@@ -21,11 +24,29 @@ constexpr float kSweepSkin = 0.1f;
 
 void Projectile::onCreated() {
   lastPosition_ = transform().position();
+  trailEnd_ = lastPosition_;
+}
+
+void Projectile::layTrail(const Vec3& to) {
+  ParticleEmitter* e = trail.get();
+  if (!e || e->particles().empty()) return;
+  const Vec3 path = to - trailEnd_;
+  const float length = glm::length(path);
+  const float step = std::max(trailSpacing, 0.05f);
+  if (length < step) return;
+  const Vec3 dir = path / length;
+  // At most a pool's worth per step: a fast round never floods the pool with one stretch.
+  const int count =
+      std::min(static_cast<int>(length / step), static_cast<int>(e->particles().size()));
+  for (int i = 1; i <= count; ++i)
+    e->emitAt(trailEnd_ + dir * (step * static_cast<float>(i)), Vec3(0.0f));
+  trailEnd_ += dir * (step * static_cast<float>(count));
 }
 
 void Projectile::launch(SceneObject* shooter) {
   shooter_ = shooter;
   lastPosition_ = transform().position();
+  trailEnd_ = lastPosition_;
   if (Rigidbody* body = getComponent<Rigidbody>(); body && !body->isKinematic)
     body->setVelocity(transform().forward() * speed);
 }
@@ -56,6 +77,7 @@ void Projectile::onPhysicsStep() {
     const Vec3 now = t.position();
     if (sweep(lastPosition_, now)) return;
     lastPosition_ = now;
+    layTrail(now);
     return;
   }
   const Vec3 from = t.position();
@@ -63,6 +85,7 @@ void Projectile::onPhysicsStep() {
   if (sweep(from, to)) return;
   t.setPosition(to);
   lastPosition_ = to;
+  layTrail(to);
 }
 
 bool Projectile::sweep(const Vec3& from, const Vec3& to) {
@@ -111,6 +134,7 @@ void Projectile::detonate(const Vec3& point) {
 void Projectile::finish(SceneObject* direct, const Vec3& point) {
   spent_ = true;
   transform().setPosition(point);
+  layTrail(point);
   Engine& e = engine();
   // Keep a handle: a receiver's death handler may destroy things, this included.
   Ref<SceneObject> self(&sceneObject());
@@ -139,6 +163,8 @@ void Projectile::describe(TypeInfo<Projectile>& t) {
       .field("ignoreTag", &Projectile::ignoreTag)
       .field("impactEffect", &Projectile::impactEffect)
       .field("impactEffectLifetime", &Projectile::impactEffectLifetime)
+      .field("trail", &Projectile::trail)
+      .field("trailSpacing", &Projectile::trailSpacing)
       .op("detonate", &Projectile::detonateHere);
 }
 

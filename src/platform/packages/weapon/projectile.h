@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/particles/particles.h"
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
@@ -35,6 +36,13 @@ class Projectile : public Component {
   TemplateRef impactEffect;
   /// Seconds the impact effect lives.
   float impactEffectLifetime = 3.0f;
+  /// The look of the round in flight: a world-space emitter of the scene, shared by every
+  /// round of a kind, into which the round lays a particle every `trailSpacing` units of
+  /// its path. One pool draws them all: no object is made per shot for its look, and
+  /// without a window the pool is empty and nothing is laid.
+  Ref<ParticleEmitter> trail;
+  /// World units between two particles of the trail.
+  float trailSpacing = 0.5f;
 
   /// Sets the shooter (never hit, nor damaged by the blast) and starts the flight
   /// from the current pose. The launcher calls it on every copy it fires.
@@ -63,10 +71,13 @@ class Projectile : public Component {
   /// Casts along the path from `from` to `to`; hits the first thing in the way.
   bool sweep(const Vec3& from, const Vec3& to);
   bool movedByBody() const;
+  /// Lays the trail's particles along the path from the last one to `to`.
+  void layTrail(const Vec3& to);
 
   Ref<SceneObject> shooter_;
   Vec3 lastPosition_{0.0f};
   float age_ = 0.0f;
+  Vec3 trailEnd_{0.0f};
   bool spent_ = false;
 };
 

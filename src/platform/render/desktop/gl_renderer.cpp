@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/desktop/gl_particles.h"
 #include "platform/render/desktop/gl_program.h"
+#include "platform/render/desktop/gl_sky.h"
 #include "platform/render/desktop/text_cache.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -32,10 +33,13 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat3 uNormalMatrix;
 uniform vec2 uUvOffset;
+uniform mat4 uModel;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vWorld;
 void main() {
   vNormal = uNormalMatrix * aNormal;
+  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   vUv = aUv + uUvOffset;
   gl_Position = uMvp * vec4(aPos, 1.0);
 })";
@@ -48,11 +52,18 @@ uniform sampler2D uTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+in vec3 vWorld;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
   vec4 c = uColor * texture(uTex, vUv);
   float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-  fragColor = vec4(c.rgb * (uAmbient + uLightColor * diffuse), c.a);
+  vec3 lit = c.rgb * (uAmbient + uLightColor * diffuse);
+  // Distance fog toward the horizon colour, from uFog.x to uFog.y (none when y <= x).
+  float f = uFog.y > uFog.x ? clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+  fragColor = vec4(mix(lit, uFogColor, f * f * (3.0 - 2.0 * f)), c.a);
 })";
 
 const char* kUiVs = R"(#version 330 core
@@ -128,6 +139,8 @@ struct GlRenderer::Impl {
   GLint uUvOffset = -1;
   GLint uMvp = -1, uNormal = -1, uColor = -1, uToLight = -1, uLightColor = -1, uAmbient = -1;
   GLint uMeshTex = -1, uScreen = -1, uUiTex = -1;
+  GLint uModel = -1, uEye = -1, uFogColor = -1, uFog = -1;
+  GlSky sky;
   GpuMesh shapes[5];
   // Capsules by proportion (radius and height in hundredths of the width).
   std::map<std::pair<int, int>, GpuMesh> capsules;
@@ -240,6 +253,10 @@ GlRenderer::GlRenderer(Engine& engine, std::filesystem::path fontFile)
   m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
   m.uAmbient = glGetUniformLocation(m.meshProgram, "uAmbient");
   m.uMeshTex = glGetUniformLocation(m.meshProgram, "uTex");
+  m.uModel = glGetUniformLocation(m.meshProgram, "uModel");
+  m.uEye = glGetUniformLocation(m.meshProgram, "uEye");
+  m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
+  m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
   m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uUiTex = glGetUniformLocation(m.uiProgram, "uTex");
   for (int s = 0; s < 5; ++s)
@@ -323,12 +340,21 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
       glClearColor(bg.r, bg.g, bg.b, 1.0f);
       clear |= GL_COLOR_BUFFER_BIT;
     }
+    const bool clearsColour = (clear & GL_COLOR_BUFFER_BIT) != 0;
     first = false;
     glClear(clear);
-    glUseProgram(m.meshProgram);
     const glm::mat4 view = cam->viewMatrix();
     const glm::mat4 projection = cam->projectionMatrix(static_cast<float>(width) / height);
     const glm::mat4 vp = projection * view;
+    // The sky behind the view: a gradient from the background (horizon) colour up.
+    if (clearsColour && cam->skyColor.a > 0.0f)
+      m.sky.draw(view, projection, Vec3(cam->backgroundColor), Vec3(cam->skyColor));
+    glUseProgram(m.meshProgram);
+    const Vec3 eye = cam->transform().position();
+    glUniform3fv(m.uEye, 1, glm::value_ptr(eye));
+    const Vec3 fogColour(cam->backgroundColor);
+    glUniform3fv(m.uFogColor, 1, glm::value_ptr(fogColour));
+    glUniform2f(m.uFog, cam->fogStart, cam->fogEnd);
     for (const MeshRenderer* r : meshes) {
       if (!r->enabled() || r->color.a <= 0.0f) continue;
       // Opaque shapes need no blending, which costs a software rasteriser dearly.
@@ -351,6 +377,7 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
       const glm::mat4 mvp = vp * model;
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
       glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(model));
       glUniformMatrix3fv(m.uNormal, 1, GL_FALSE, glm::value_ptr(normal));
       const Vec4 colour = r->drawnColor(m.engine.time().time);
       glUniform4fv(m.uColor, 1, glm::value_ptr(colour));
