@@ -93,6 +93,24 @@ void registerHeldInputCommands(platform::ScenarioRunner& runner, platform::Engin
                                                           false);
                                },
                                checkKey});
+  runner.addCommand(
+      "slider-drag",
+      {2, 2,
+       [](CommandContext& ctx) {
+         platform::Slider* s = ctx.objectAt(ctx.arg(0)).getComponent<platform::Slider>();
+         if (!s || !s->draggable || !s->isActiveAndEnabled())
+           ctx.fail("a draggable slider at '" + ctx.arg(0) + "'",
+                    s ? "one that cannot be dragged now" : "no slider");
+         s->setNormalizedValue(std::stof(ctx.arg(1)));
+       },
+       [](const platform::ScriptCommand& c) -> std::string {
+         float v = 0.0f;
+         const std::string& a = c.args[1];
+         const auto r = std::from_chars(a.data(), a.data() + a.size(), v);
+         if (r.ec != std::errc() || r.ptr != a.data() + a.size() || !(v >= 0.0f && v <= 1.0f))
+           return "slider-drag takes PATH FRACTION (0..1), got '" + a + "'";
+         return {};
+       }});
   runner.addCommand("pointer-down", {1, 1, [](CommandContext& ctx) {
                                        const platform::ClickResult r =
                                            uiOf(ctx).pointerDown(buttonAt(ctx));

@@ -56,6 +56,15 @@ void ScenarioRecorder::line(std::string_view command, std::string_view arg) {
   out_.flush();
 }
 
+void ScenarioRecorder::sliderDrag(std::string_view path, float fraction) {
+  if (!recording()) return;
+  flushFrames();
+  char f[32];
+  std::snprintf(f, sizeof f, "%.3f", static_cast<double>(fraction));
+  out_ << "slider-drag " << argument(path) << " " << f << "\n";
+  out_.flush();
+}
+
 void ScenarioRecorder::stickHold(std::string_view name, float x, float y) {
   if (!recording()) return;
   flushFrames();

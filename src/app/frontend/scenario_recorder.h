@@ -45,6 +45,8 @@ class ScenarioRecorder {
   void keyUp(std::string_view key) { line("key-up", key); }
   /// Joystick `name` is held at (x, y) from now on.
   void stickHold(std::string_view name, float x, float y);
+  /// The slider at `path` was dragged to `fraction` (0..1) of its range.
+  void sliderDrag(std::string_view path, float fraction);
   /// Joystick `name` was let go.
   void stickRelease(std::string_view name) { line("stick-release", name); }
 

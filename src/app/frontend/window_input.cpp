@@ -34,7 +34,12 @@ Vec2 toStick(Vec2 offset, Vec2 half) {
   Vec2 v(offset.x / std::max(half.x, 1.0f), offset.y / std::max(half.y, 1.0f));
   const float len = glm::length(v);
   if (len > 1.0f) v /= len;
-  return Vec2(quantize(v.x), quantize(v.y));
+  Vec2 q(quantize(v.x), quantize(v.y));
+  // Rounding to hundredths can step just past the rim (0.71, 0.71): round towards the
+  // centre instead, so a drag past the rim holds the stick on the unit circle.
+  if (glm::length(q) > 1.0f)
+    q = Vec2(std::trunc(v.x * 100.0f) / 100.0f, std::trunc(v.y * 100.0f) / 100.0f);
+  return q;
 }
 
 bool reachable(platform::Ui& ui, Button& b) {
@@ -133,6 +138,11 @@ void WindowInput::mouseDown(Vec2 p) {
   if (!ui || mouseButton_.get() || !dragStick_.empty()) return;
   platform::SceneObject* top = ui->topmostAt(p);
   if (!top) return;
+  if (platform::Slider* slider = ui->sliderAt(p)) {
+    dragSlider_ = platform::Ref<platform::Slider>(slider);
+    dragSlider(p);
+    return;
+  }
   if (auto* stick = top->getComponentInParent<platform::joystick::Joystick>();
       stick && stick->isActiveAndEnabled()) {
     const platform::UiRect r = ui->rectOf(stick->sceneObject());
@@ -147,8 +157,21 @@ void WindowInput::mouseDown(Vec2 p) {
   if (Button* b = top->getComponentInParent<Button>()) holdButton(mouseButton_, b);
 }
 
+void WindowInput::dragSlider(Vec2 p) {
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  platform::Slider* s = dragSlider_.get();
+  if (!ui || !s) return;
+  const float before = s->value();
+  if (ui->dragSlider(*s, p) && s->value() != before)
+    recorder_.sliderDrag(s->sceneObject().path(), s->normalizedValue());
+}
+
 void WindowInput::mouseMove(Vec2 p) {
   pointer_ = p;
+  if (dragSlider_.get()) {
+    dragSlider(p);
+    return;
+  }
   if (dragStick_.empty()) return;
   const Vec2 at = toStick(p - dragCentre_, dragHalf_);
   if (at == dragAt_) return;
@@ -159,6 +182,11 @@ void WindowInput::mouseMove(Vec2 p) {
 
 void WindowInput::mouseUp(Vec2 p) {
   pointer_ = p;
+  if (dragSlider_.get()) {
+    dragSlider(p);
+    dragSlider_ = platform::Ref<platform::Slider>();
+    return;
+  }
   if (!dragStick_.empty()) {
     if (installHeldSticks(engine_).release(dragStick_)) recorder_.stickRelease(dragStick_);
     dragStick_.clear();
@@ -258,6 +286,7 @@ void WindowInput::steer() {
 void WindowInput::releaseAll() {
   for (std::size_t i = 0; i < platform::kKeyCount; ++i)
     if (keys_[i]) key(static_cast<Key>(i), false);
+  dragSlider_ = platform::Ref<platform::Slider>();  // it stays where it was dragged to
   mouseUp(pointer_.value_or(Vec2(-1.0f)));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/ref.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/slider.h"
 
 namespace platform {
 class Engine;
@@ -88,6 +89,7 @@ class WindowInput {
   void holdButton(platform::Ref<platform::Button>& slot, platform::Button* b);
   void releaseButton(platform::Ref<platform::Button>& slot, bool click);
   platform::Button* fireButton() const;
+  void dragSlider(Vec2 p);
 
   platform::Engine& engine_;
   ScenarioRecorder& recorder_;
@@ -98,6 +100,8 @@ class WindowInput {
   Vec2 dragCentre_{0.0f};
   Vec2 dragHalf_{1.0f};
   Vec2 dragAt_{0.0f};
+  // A draggable slider the mouse holds.
+  platform::Ref<platform::Slider> dragSlider_;
   // The keyboard: the stick it steers, the driving buttons and the fire button it holds.
   std::string keyStick_;
   Vec2 keyStickAt_{0.0f};
