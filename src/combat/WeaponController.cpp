@@ -121,9 +121,10 @@ void WeaponController::describe(platform::TypeInfo<WeaponController>& t) {
       .op("onfireweapon", &W::onfireweapon)
       .op("fireweapon", &W::fireweapon)
       .op("changeweaponsystem", &W::changeweaponsystem)
-      // Both operations are named LaunchWeapon in code; a binding names one
-      // operation, so the one without an index has its own name.
+      // "LaunchWeapon" with a weapon index selects and fires it, without one fires the
+      // selected weapon; "LaunchSelectedWeapon" is the second's older name, kept for scenes.
       .op("LaunchWeapon", static_cast<void (W::*)(int)>(&W::LaunchWeapon))
+      .op("LaunchWeapon", static_cast<void (W::*)()>(&W::LaunchWeapon))
       .op("LaunchSelectedWeapon", &W::LaunchSelectedWeapon);
 }
 

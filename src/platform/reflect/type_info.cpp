@@ -95,6 +95,16 @@ const OpDesc* TypeDesc::findOp(std::string_view n) const {
   return nullptr;
 }
 
+const OpDesc* TypeDesc::findOp(std::string_view n, bool withArgument) const {
+  const OpDesc* any = nullptr;
+  for (const auto& o : ops)
+    if (o.name == n) {
+      if ((o.arg != ArgKind::None) == withArgument) return &o;
+      if (!any) any = &o;
+    }
+  return any;
+}
+
 const FieldDesc* TypeDesc::findStaticField(std::string_view n) const {
   for (const auto& f : staticFields)
     if (f.name == n) return &f;

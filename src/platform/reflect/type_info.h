@@ -211,7 +211,13 @@ struct TypeDesc {
   std::string primaryField;
 
   const FieldDesc* findField(std::string_view n) const;
+  /// The operation named `n`; with an operation of that name both with and without an
+  /// argument, the one registered first.
   const OpDesc* findOp(std::string_view n) const;
+  /// The operation named `n` for a call with an argument (`withArgument`) or without: a type
+  /// may register one of each under one name, and the call takes the one that fits. With
+  /// only one of that name, that one (its caller reports the missing or extra argument).
+  const OpDesc* findOp(std::string_view n, bool withArgument) const;
   const FieldDesc* findStaticField(std::string_view n) const;
   /// Casts a component of this type to the void* its accessors take.
   std::function<void*(Component&)> self;

@@ -539,7 +539,7 @@ Asset* Engine::loadAsset(AssetKind kind, const std::string& name, const nlohmann
 // --- Messages --------------------------------------------------------------
 
 bool Engine::callOperation(Component& c, std::string_view op, const Value& arg) {
-  const OpDesc* d = c.type_ ? c.type_->findOp(op) : nullptr;
+  const OpDesc* d = c.type_ ? c.type_->findOp(op, !arg.empty()) : nullptr;
   if (!d) {
     log_.error("'" + c.owner_->path() + "' has no operation '" + std::string(op) + "' on " +
                std::string(c.type_ ? c.type_->name : "an unregistered component"));
@@ -555,7 +555,7 @@ int Engine::sendMessage(SceneObject& target, std::string_view op, const Value& a
   for (std::size_t i = 0; keep && i < target.components_.size(); ++i) {
     Component& c = *target.components_[i];
     if (c.destroyQueued_ || !c.type_) continue;
-    if (const OpDesc* d = c.type_->findOp(op)) {
+    if (const OpDesc* d = c.type_->findOp(op, !arg.empty())) {
       ++received;
       d->call(instanceOf(*c.type_, c), arg);
     }

@@ -172,14 +172,15 @@ bool Builder::readBinding(const Json& v, const std::string& path, const std::str
     error(path, key + ".component", "'" + target->path() + "' has no component '" + typeName + "'");
     ok = false;
   }
-  const OpDesc* op = type->findOp(opName);
+  Value arg;
+  const Json argValue = v.find("arg");
+  const bool hasArg = argValue && !argValue.isNull();
+  // An absent object (null) is an argument too.
+  const OpDesc* op = type->findOp(opName, bool(argValue));
   if (!op) {
     error(path, key + ".op", "unknown operation '" + opName + "' on type '" + typeName + "'");
     return false;
   }
-  Value arg;
-  const Json argValue = v.find("arg");
-  const bool hasArg = argValue && !argValue.isNull();
   const std::string argKey = key + ".arg";
   if (op->arg == ArgKind::Object && argValue && argValue.isNull()) {
     arg = Value(static_cast<Object*>(nullptr));  // an absent object, given as such

@@ -51,6 +51,7 @@ void ScenarioRunner::registerSceneAndTimeCommands() {
   addCommand("call", {1, 2,
                       [](CommandContext& ctx) {
                         ResolvedTarget t = ctx.resolveTarget(ctx.arg(0), true);
+                        t.op = t.type->findOp(t.spec.member, ctx.argCount() > 1);
                         Value arg;
                         const std::string text = ctx.argCount() > 1 ? ctx.arg(1) : "";
                         if (t.op->arg == ArgKind::Object)
@@ -68,8 +69,8 @@ void ScenarioRunner::registerSceneAndTimeCommands() {
                         TargetSpec t;
                         std::string why;
                         parseTarget(c.args[0], t, why);
-                        const OpDesc* op = engine_.types().find(t.type)->findOp(t.member);
                         const bool hasArg = c.args.size() > 1;
+                        const OpDesc* op = engine_.types().find(t.type)->findOp(t.member, hasArg);
                         if (op->arg == ArgKind::None)
                           return hasArg ? "'" + t.member + "' takes no argument" : "";
                         if (!hasArg) return "'" + t.member + "' needs an argument";

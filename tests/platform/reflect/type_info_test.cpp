@@ -205,6 +205,41 @@ TEST_F(Reflection, OperationsConvertTheirArgument) {
   }
 }
 
+// One name, two operations: with an argument and without. A call takes the one that fits,
+// whichever was registered first; a call that fits neither gets the other, which reports it.
+struct Launcher : Component {
+  std::vector<std::string> calls;
+  void launchAt(int i) { calls.push_back("at " + std::to_string(i)); }
+  void launch() { calls.push_back("selected"); }
+  void only(int i) { calls.push_back("only " + std::to_string(i)); }
+};
+
+TEST_F(Reflection, AnOperationNameResolvesByWhetherAnArgumentIsGiven) {
+  for (bool argumentFirst : {true, false}) {
+    SCOPED_TRACE(argumentFirst);
+    TypeRegistry r;
+    TypeInfo<Launcher> t = r.define<Launcher>("Launcher");
+    if (argumentFirst)
+      t.op("Launch", &Launcher::launchAt).op("Launch", &Launcher::launch);
+    else
+      t.op("Launch", &Launcher::launch).op("Launch", &Launcher::launchAt);
+    t.op("Only", &Launcher::only);
+    const TypeDesc& d = *r.find("Launcher");
+    EXPECT_EQ(d.findOp("Launch", true)->arg, ArgKind::Int);
+    EXPECT_EQ(d.findOp("Launch", false)->arg, ArgKind::None);
+    EXPECT_EQ(d.findOp("Only", false)->arg, ArgKind::Int);
+    EXPECT_EQ(d.findOp("Nope", true), nullptr);
+
+    Engine e{r};
+    e.log().setSink({});
+    Launcher& l = e.createObject("Launcher").addComponent<Launcher>();
+    EXPECT_TRUE(e.callOperation(l, "Launch", Value(2)));
+    EXPECT_TRUE(e.callOperation(l, "Launch"));
+    EXPECT_EQ(e.sendMessage(l.sceneObject(), "Launch", Value(1)), 1);
+    EXPECT_EQ(l.calls, (std::vector<std::string>{"at 2", "selected", "at 1"}));
+  }
+}
+
 // A registered base inherited by a type whose base part does not sit at the
 // start of the object, so the accessors must adjust the pointer.
 struct BaseCar : Component {
