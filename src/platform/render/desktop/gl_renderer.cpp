@@ -347,8 +347,10 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
     const glm::mat4 projection = cam->projectionMatrix(static_cast<float>(width) / height);
     const glm::mat4 vp = projection * view;
     // The sky behind the view: a gradient from the background (horizon) colour up.
-    if (clearsColour && cam->skyColor.a > 0.0f)
+    if (clearsColour && cam->skyColor.a > 0.0f) {
       m.sky.draw(view, projection, Vec3(cam->backgroundColor), Vec3(cam->skyColor));
+      ++stats_.drawCalls;
+    }
     glUseProgram(m.meshProgram);
     const Vec3 eye = cam->transform().position();
     glUniform3fv(m.uEye, 1, glm::value_ptr(eye));
