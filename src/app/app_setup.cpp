@@ -32,6 +32,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_service.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model_files.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/freetype_font.h"
@@ -102,7 +103,11 @@ bool installServices(platform::Engine& engine, const AppOptions& options, Servic
   platform::installApplication(engine, settings);
   platform::email::installEmailPlugin(engine);
   platform::joystick::installJoysticks(engine);
-  if (use == ServiceUse::Validate) return true;
+  if (use == ServiceUse::Validate) {
+    // Validation reads every model a scene names, as a load in the window does.
+    platform::installModelFiles(engine, options.assetsDir);
+    return true;
+  }
   game::installPrivacyPassPhrase(engine, options.assetsDir / "config");
 
   // The data directory: the store and the analytics log live there and persist between runs.

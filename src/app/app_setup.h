@@ -29,7 +29,9 @@ enum class ServiceUse {
 
 /// Installs the services of the engine modules and the packages (the UI's font from
 /// uiFontFile(); a font that cannot be read is an error line, and best-fit labels then keep
-/// their own size). For Play, opens the
+/// their own size). Models are read only where they are drawn or checked: Validate installs
+/// them, Play does not (the window adds them, platform::installModelFiles), so headless runs
+/// read no model file. For Play, opens the
 /// preference store <dataDir>/prefs.sqlite3 (reached with platform::prefsOf) and the
 /// analytics log in `options.dataDir`, which must be resolved. False with `error` set when a
 /// service that a run cannot go without fails to start.

@@ -8,6 +8,7 @@
 #include "../app/app_fixture.h"
 #include "platform/render/desktop/gl_renderer.h"
 #include "platform/render/desktop/sdl_window.h"
+#include "platform/render/model_files.h"
 #include "platform/render/png_file.h"
 #include "platform/ui/ui.h"
 
@@ -30,6 +31,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(window_);
     ASSERT_TRUE(app.install());
+    platform::installModelFiles(*app.engine, app.options.assetsDir);  // as the window does
     app.engine->service<platform::Ui>()->setScreenSize(kWidth, kHeight);
     renderer = std::make_unique<platform::GlRenderer>(*app.engine, app::uiFontFile());
   }

@@ -27,6 +27,7 @@
 #include "platform/render/desktop/gl_renderer.h"
 #include "platform/render/desktop/sdl_window.h"
 #include "platform/render/frame_overlay.h"
+#include "platform/render/model_files.h"
 #include "platform/render/png_file.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/engine.h"
@@ -255,6 +256,7 @@ int runWindow(AppOptions o) {
   // The data directory exists and the store opened in it: the log file goes beside it.
   if (std::string why = windowLog.open(o.dataDir); !why.empty())
     engine.log().error("Log file: " + why);
+  platform::installModelFiles(engine, o.assetsDir);  // the window draws models
   platform::installUiOverlays(engine);
   installHeldSticks(engine);
   platform::SceneFileSource scenes(o.assetsDir / "scenes");

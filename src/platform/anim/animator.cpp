@@ -1,5 +1,6 @@
 #include "platform/anim/animator.h"
 
+#include "platform/anim/model_animator.h"
 #include "platform/scene/engine.h"
 
 namespace platform {
@@ -103,6 +104,7 @@ void Animator::describe(TypeInfo<Animator>& t) {
 
 void registerAnimTypes(TypeRegistry& registry) {
   registry.add<Animator>("Animator");
+  registry.add<ModelAnimator>("ModelAnimator");
 }
 
 }  // namespace platform

@@ -83,7 +83,7 @@ class Animator : public Component {
   std::vector<Param> params_;
 };
 
-/// Registers the animation component types ("Animator").
+/// Registers the animation component types ("Animator", "ModelAnimator").
 void registerAnimTypes(TypeRegistry& registry);
 
 }  // namespace platform

@@ -7,9 +7,9 @@
 namespace platform {
 
 /// Kinds of shared data a field can refer to by name.
-enum class AssetKind { Sound, Sprite, Texture, Other };
+enum class AssetKind { Sound, Sprite, Texture, Model, Other };
 
-/// Base of shared data loaded once and referred to by fields: sound clips, sprites.
+/// Base of shared data loaded once and referred to by fields: sound clips, sprites, models.
 /// Assets live in the engine's asset table for the engine's lifetime.
 class Asset : public Object {
  public:

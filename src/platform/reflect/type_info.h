@@ -130,9 +130,11 @@ struct FieldTraits<Ref<T>> {
   static constexpr FieldKind kind = [] {
     if constexpr (std::is_base_of_v<platform::Component, T>)
       return FieldKind::Component;
-    else if constexpr (std::is_base_of_v<Asset, T>)
+    else if constexpr (std::is_base_of_v<Asset, T>) {
+      static_assert(T::kAssetKind == AssetKind::Sound || T::kAssetKind == AssetKind::Sprite,
+                    "fields refer to sounds and sprites by name; files by path (fileField)");
       return T::kAssetKind == AssetKind::Sound ? FieldKind::Sound : FieldKind::Sprite;
-    else
+    } else
       return FieldKind::Object;
   }();
   static Value get(const Ref<T>& m) { return static_cast<Object*>(m.get()); }
@@ -176,6 +178,11 @@ struct FieldDesc {
   bool isArray = false;
   bool isStatic = false;
   std::vector<std::string> enumNames;
+  /// For string fields that name a file of an asset kind (a model's path under the assets
+  /// folder): the kind. A scene load makes the asset of that name through the kind's factory
+  /// and check (Engine::loadAsset), where the kind has a factory in this run; Other for
+  /// every other field.
+  AssetKind fileKind = AssetKind::Other;
   /// For component references: true when a component fits the field's type, so a
   /// reference that names only an object can take its first fitting component.
   std::function<bool(const Component&)> accepts;
@@ -275,6 +282,15 @@ class TypeInfo {
   TypeInfo& field(std::string name, M C::*member, std::vector<std::string> names) {
     field(std::move(name), member);
     d_->fields.back().enumNames = std::move(names);
+    return *this;
+  }
+  /// A string field of T that names a file of asset kind `kind` (a path under the assets
+  /// folder): scene loads make and check that asset, and report a broken file as an asset
+  /// error.
+  template <class C>
+  TypeInfo& fileField(std::string name, std::string C::*member, AssetKind kind) {
+    field(std::move(name), member);
+    d_->fields.back().fileKind = kind;
     return *this;
   }
   /// A process-wide static field held by T.

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/model_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui_fields.h"
 
@@ -30,6 +31,8 @@ Vec4 MeshRenderer::drawnColor(double now) const {
 
 void flashHit(SceneObject& object, double now) {
   for (MeshRenderer* r : object.getComponents<MeshRenderer>())
+    r->flashUntil = now + kHitFlashSeconds;
+  for (ModelRenderer* r : object.getComponents<ModelRenderer>())
     r->flashUntil = now + kHitFlashSeconds;
   for (const auto& child : object.children())
     flashHit(*child, now);
@@ -70,6 +73,7 @@ void registerRenderTypes(TypeRegistry& registry) {
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<Light>("Light");
+  registry.add<ModelRenderer>("ModelRenderer");
 }
 
 }  // namespace platform

@@ -76,14 +76,15 @@ struct LightingSetup {
 
 /// Seconds a hit flash lasts.
 inline constexpr float kHitFlashSeconds = 0.15f;
-/// Flashes every MeshRenderer of `object` and its children from game time `now`.
+/// Flashes every MeshRenderer and ModelRenderer of `object` and its children from game time
+/// `now`.
 void flashHit(SceneObject& object, double now);
 
 class Engine;
 /// The lighting the scene's first active Light gives, or the default.
 LightingSetup sceneLighting(const Engine& engine);
 
-/// Registers "Camera", "MeshRenderer" and "Light".
+/// Registers "Camera", "MeshRenderer", "Light" and "ModelRenderer".
 void registerRenderTypes(TypeRegistry& registry);
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/render/png_file.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -74,17 +76,13 @@ bool writePng(const std::filesystem::path& file, const Bitmap& image, std::strin
   return true;
 }
 
-std::optional<Bitmap> readPng(const std::filesystem::path& file, std::string& error) {
-  File f(std::fopen(file.c_str(), "rb"));
-  if (!f) {
-    error = "cannot be read";
+std::optional<Bitmap> decodePng(std::span<const std::uint8_t> bytes, int maxSide,
+                                std::string& error) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    error = "is not a PNG image";
     return std::nullopt;
   }
-  unsigned char sig[8] = {};
-  if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-    error = "is not a PNG file";
-    return std::nullopt;
-  }
+  const int side = std::clamp(maxSide, 1, kMaxBitmapSide);
   std::string pngError;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngError, onPngError, onPngWarning);
@@ -94,34 +92,53 @@ std::optional<Bitmap> readPng(const std::filesystem::path& file, std::string& er
     error = "out of memory";
     return std::nullopt;
   }
+  // libpng pulls the bytes through this reader; running past the end is an error (a
+  // truncated image), never a read outside the span.
+  struct Reader {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+  } reader{bytes, 8};
+  png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, png_size_t n) {
+    auto* r = static_cast<Reader*>(png_get_io_ptr(p));
+    if (n > r->bytes.size() - r->at) png_error(p, "the image data ends early");
+    std::memcpy(out, r->bytes.data() + r->at, n);
+    r->at += n;
+  });
   Bitmap out;
   std::vector<png_bytep> rows;
   bool ok = false;
   if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f.get());
     png_set_sig_bytes(png, 8);
+    // Bounds libpng's own buffers for ancillary chunks (text, profiles) as well.
+    png_set_chunk_malloc_max(png, 8u << 20);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > static_cast<png_uint_32>(kMaxBitmapSide) ||
-        h > static_cast<png_uint_32>(kMaxBitmapSide) ||
-        static_cast<std::int64_t>(w) * h > kMaxBitmapPixels) {
-      pngError = "size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
+    if (w == 0 || h == 0 || w > static_cast<png_uint_32>(side) ||
+        h > static_cast<png_uint_32>(side) || static_cast<std::int64_t>(w) * h > kMaxBitmapPixels) {
+      pngError = "size " + std::to_string(w) + "x" + std::to_string(h) +
+                 " is out of range (at most " + std::to_string(side) + " a side)";
     } else {
       png_set_expand(png);
       png_set_strip_16(png);
       png_set_gray_to_rgb(png);
       png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+      // Interlaced images need the passes combined, or rows would come out incomplete.
+      png_set_interlace_handling(png);
       png_read_update_info(png, info);
-      out.width = static_cast<int>(w);
-      out.height = static_cast<int>(h);
-      out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
-      rows.resize(h);
-      for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = out.pixels.data() + static_cast<std::size_t>(y) * w * 4;
-      png_read_image(png, rows.data());
-      png_read_end(png, nullptr);
-      ok = true;
+      if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) {
+        pngError = "has a pixel format that cannot be read";
+      } else {
+        out.width = static_cast<int>(w);
+        out.height = static_cast<int>(h);
+        out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+        rows.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y)
+          rows[y] = out.pixels.data() + static_cast<std::size_t>(y) * w * 4;
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+        ok = true;
+      }
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);
@@ -130,6 +147,34 @@ std::optional<Bitmap> readPng(const std::filesystem::path& file, std::string& er
     return std::nullopt;
   }
   return out;
+}
+
+std::optional<Bitmap> readPng(const std::filesystem::path& file, std::string& error) {
+  File f(std::fopen(file.c_str(), "rb"));
+  if (!f) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, f.get());
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (n < sizeof chunk) break;
+    if (bytes.size() > (std::size_t{256} << 20)) {
+      error = "is too large";
+      return std::nullopt;
+    }
+  }
+  if (std::ferror(f.get())) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    error = "is not a PNG file";
+    return std::nullopt;
+  }
+  return decodePng(bytes, kMaxBitmapSide, error);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/assets/bitmap.h"
@@ -12,6 +14,12 @@ namespace platform {
 /// image is empty or malformed or the file cannot be written. A partly written file is
 /// removed.
 bool writePng(const std::filesystem::path& file, const Bitmap& image, std::string& error);
+
+/// Decodes a PNG image held in memory into RGBA8 (any bit depth, colour type and interlacing
+/// is converted). The declared size is checked against `maxSide` (and kMaxBitmapSide,
+/// kMaxBitmapPixels) before any pixel is allocated. Nullopt with `error` set for data that is
+/// not a PNG image, is truncated or corrupt, or declares a size out of range.
+std::optional<Bitmap> decodePng(std::span<const std::uint8_t> png, int maxSide, std::string& error);
 
 /// Reads a PNG file into RGBA8 (any bit depth and colour type is converted). Nullopt with
 /// `error` set for a missing, unreadable or corrupt file or one beyond kMaxBitmapSide.

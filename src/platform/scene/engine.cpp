@@ -511,6 +511,12 @@ void Engine::setAssetFactory(AssetKind kind, AssetFactory factory) {
   assetFactories_.emplace_back(kind, std::move(factory));
 }
 
+bool Engine::hasAssetFactory(AssetKind kind) const {
+  for (const auto& [k, f] : assetFactories_)
+    if (k == kind && f) return true;
+  return false;
+}
+
 void Engine::setAssetCheck(AssetKind kind, AssetCheck check) {
   for (auto& [k, c] : assetChecks_)
     if (k == kind) {

@@ -162,6 +162,9 @@ class Engine {
       Engine&, const std::string& name, const nlohmann::json& desc, std::string& error)>;
   /// Sets the factory for one kind (the audio module makes sounds, the UI sprites).
   void setAssetFactory(AssetKind kind, AssetFactory factory);
+  /// True when a factory makes assets of `kind` in this run. Kinds read from files a field
+  /// names (models) have none where they are not used: headless runs read no model.
+  bool hasAssetFactory(AssetKind kind) const;
   /// Checks the files an asset of one kind is made from (that they are there, within their
   /// limits and read as that kind), filling in what they tell (a clip's length): "" when
   /// they are fine, else the asset error. A scene load and validate-scenes both run it,

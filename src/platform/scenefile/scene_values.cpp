@@ -29,9 +29,21 @@ void Builder::readFields(Component& comp, const TypeDesc& type, const Json& fiel
             [this](const FieldDesc& fd, const Json& e, const std::string& p, const std::string& k,
                    Value& out) { return readPlain(fd, e, p, k, out); }))
       continue;
-    if (!f->set(instanceOf(type, comp), v))
+    if (!f->set(instanceOf(type, comp), v)) {
       error(path, key,
             std::string("value does not fit a ") + std::string(fieldKindName(f->kind)) + " field");
+      continue;
+    }
+    // A field that names a file: the file is an asset of its kind, named by its path, made
+    // and checked once like any other asset (where the kind is used in this run at all).
+    const std::string* file = v.as<std::string>();
+    if (f->fileKind != AssetKind::Other && !f->isArray && file && !file->empty() &&
+        engine_.hasAssetFactory(f->fileKind)) {
+      std::string why;
+      const Asset* a = engine_.loadAsset(f->fileKind, *file, nlohmann::json(), why);
+      if (!a || !a->assetError.empty())
+        assetErrors_.push_back({file_, path, key, a ? a->assetError : why});
+    }
   }
 }
 

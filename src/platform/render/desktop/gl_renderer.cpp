@@ -1,9 +1,5 @@
 #include "platform/render/desktop/gl_renderer.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -13,6 +9,8 @@
 #include "platform/core/errors.h"
 #include "platform/particles/particles.h"
 #include "platform/render/camera.h"
+#include "platform/render/desktop/gl_mesh_pass.h"
+#include "platform/render/desktop/gl_models.h"
 #include "platform/render/desktop/gl_particles.h"
 #include "platform/render/desktop/gl_program.h"
 #include "platform/render/desktop/gl_sky.h"
@@ -25,46 +23,6 @@
 namespace platform {
 
 namespace {
-
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat3 uNormalMatrix;
-uniform vec2 uUvOffset;
-uniform mat4 uModel;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vWorld;
-void main() {
-  vNormal = uNormalMatrix * aNormal;
-  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-  vUv = aUv + uUvOffset;
-  gl_Position = uMvp * vec4(aPos, 1.0);
-})";
-
-const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-in vec3 vWorld;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-out vec4 fragColor;
-void main() {
-  vec4 c = uColor * texture(uTex, vUv);
-  float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-  vec3 lit = c.rgb * (uAmbient + uLightColor * diffuse);
-  // Distance fog toward the horizon colour, from uFog.x to uFog.y (none when y <= x).
-  float f = uFog.y > uFog.x ? clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-  fragColor = vec4(mix(lit, uFogColor, f * f * (3.0 - 2.0 * f)), c.a);
-})";
 
 const char* kUiVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -88,45 +46,6 @@ void main() {
   fragColor = vColor * texture(uTex, vUv);
 })";
 
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ebo = 0;
-  GLsizei count = 0;
-};
-
-GpuMesh upload(const MeshData& m) {
-  GpuMesh g;
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glGenBuffers(1, &g.ebo);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-               m.vertices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
-               GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glBindVertexArray(0);
-  g.count = static_cast<GLsizei>(m.indices.size());
-  return g;
-}
-
-void release(GpuMesh& g) {
-  glDeleteBuffers(1, &g.vbo);
-  glDeleteBuffers(1, &g.ebo);
-  glDeleteVertexArrays(1, &g.vao);
-}
-
 struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
@@ -135,11 +54,10 @@ struct UiVertex {
 
 struct GlRenderer::Impl {
   Engine& engine;
-  GLuint meshProgram = 0, uiProgram = 0;
-  GLint uUvOffset = -1;
-  GLint uMvp = -1, uNormal = -1, uColor = -1, uToLight = -1, uLightColor = -1, uAmbient = -1;
-  GLint uMeshTex = -1, uScreen = -1, uUiTex = -1;
-  GLint uModel = -1, uEye = -1, uFogColor = -1, uFog = -1;
+  GLuint uiProgram = 0;
+  GLint uScreen = -1, uUiTex = -1;
+  std::unique_ptr<MeshPass> pass;
+  std::unique_ptr<GlModels> models;
   GlSky sky;
   GpuMesh shapes[5];
   // Capsules by proportion (radius and height in hundredths of the width).
@@ -183,8 +101,9 @@ struct GlRenderer::Impl {
     auto it = capsules.find({100, h});
     if (it == capsules.end())
       it = capsules
-               .emplace(std::pair{100, h}, upload(buildPrimitive(PrimitiveShape::Capsule, 0.5f,
-                                                                 static_cast<float>(h) / 100.0f)))
+               .emplace(std::pair{100, h},
+                        uploadMesh(buildPrimitive(PrimitiveShape::Capsule, 0.5f,
+                                                  static_cast<float>(h) / 100.0f)))
                .first;
     return it->second;
   }
@@ -243,24 +162,13 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(Engine& engine, std::filesystem::path fontFile)
     : impl_(std::make_unique<Impl>(engine, std::move(fontFile))) {
   Impl& m = *impl_;
-  m.meshProgram = linkProgram(kMeshVs, kMeshFs);
+  m.pass = std::make_unique<MeshPass>();
   m.uiProgram = linkProgram(kUiVs, kUiFs);
-  m.uMvp = glGetUniformLocation(m.meshProgram, "uMvp");
-  m.uNormal = glGetUniformLocation(m.meshProgram, "uNormalMatrix");
-  m.uUvOffset = glGetUniformLocation(m.meshProgram, "uUvOffset");
-  m.uColor = glGetUniformLocation(m.meshProgram, "uColor");
-  m.uToLight = glGetUniformLocation(m.meshProgram, "uToLight");
-  m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
-  m.uAmbient = glGetUniformLocation(m.meshProgram, "uAmbient");
-  m.uMeshTex = glGetUniformLocation(m.meshProgram, "uTex");
-  m.uModel = glGetUniformLocation(m.meshProgram, "uModel");
-  m.uEye = glGetUniformLocation(m.meshProgram, "uEye");
-  m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
-  m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
   m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uUiTex = glGetUniformLocation(m.uiProgram, "uTex");
   for (int s = 0; s < 5; ++s)
-    m.shapes[s] = upload(buildPrimitive(static_cast<PrimitiveShape>(s)));
+    m.shapes[s] = uploadMesh(buildPrimitive(static_cast<PrimitiveShape>(s)));
+  m.models = std::make_unique<GlModels>(m.shapes[static_cast<int>(PrimitiveShape::Box)]);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &m.white);
   glBindTexture(GL_TEXTURE_2D, m.white);
@@ -286,16 +194,17 @@ GlRenderer::GlRenderer(Engine& engine, std::filesystem::path fontFile)
 
 GlRenderer::~GlRenderer() {
   Impl& m = *impl_;
+  m.models.reset();
   for (GpuMesh& g : m.shapes)
-    release(g);
+    releaseMesh(g);
   for (auto& [k, g] : m.capsules)
-    release(g);
+    releaseMesh(g);
   for (auto& [t, id] : m.textures)
     glDeleteTextures(1, &id);
   glDeleteTextures(1, &m.white);
   glDeleteBuffers(1, &m.uiVbo);
   glDeleteVertexArrays(1, &m.uiVao);
-  glDeleteProgram(m.meshProgram);
+  m.pass.reset();
   glDeleteProgram(m.uiProgram);
 }
 
@@ -321,17 +230,13 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   const std::vector<MeshRenderer*> meshes = m.engine.findObjectsOfType<MeshRenderer>();
+  m.models->gather(m.engine);
   const LightingSetup light = sceneLighting(m.engine);
+  const double now = m.engine.time().time;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(m.meshProgram);
-  glUniform1i(m.uMeshTex, 0);
   glActiveTexture(GL_TEXTURE0);
-  glUniform3fv(m.uToLight, 1, glm::value_ptr(light.toLight));
-  glUniform3fv(m.uLightColor, 1, glm::value_ptr(light.color));
-  glUniform3fv(m.uAmbient, 1, glm::value_ptr(light.ambient));
   bool first = true;
   for (const Camera* cam : cameras) {
     GLbitfield clear = GL_DEPTH_BUFFER_BIT;
@@ -345,52 +250,32 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
     glClear(clear);
     const glm::mat4 view = cam->viewMatrix();
     const glm::mat4 projection = cam->projectionMatrix(static_cast<float>(width) / height);
-    const glm::mat4 vp = projection * view;
     // The sky behind the view: a gradient from the background (horizon) colour up.
     if (clearsColour && cam->skyColor.a > 0.0f) {
       m.sky.draw(view, projection, Vec3(cam->backgroundColor), Vec3(cam->skyColor));
       ++stats_.drawCalls;
     }
-    glUseProgram(m.meshProgram);
-    const Vec3 eye = cam->transform().position();
-    glUniform3fv(m.uEye, 1, glm::value_ptr(eye));
-    const Vec3 fogColour(cam->backgroundColor);
-    glUniform3fv(m.uFogColor, 1, glm::value_ptr(fogColour));
-    glUniform2f(m.uFog, cam->fogStart, cam->fogEnd);
+    m.pass->begin(projection * view, light,
+                  {cam->transform().position(), Vec3(cam->backgroundColor),
+                   Vec2(cam->fogStart, cam->fogEnd)});
     for (const MeshRenderer* r : meshes) {
       if (!r->enabled() || r->color.a <= 0.0f) continue;
-      // Opaque shapes need no blending, which costs a software rasteriser dearly.
-      if (r->color.a >= 1.0f)
-        glDisable(GL_BLEND);
-      else
-        glEnable(GL_BLEND);
-      // A plane has one side: it shows from both.
-      if (r->shape == PrimitiveShape::Plane)
-        glDisable(GL_CULL_FACE);
-      else
-        glEnable(GL_CULL_FACE);
-      const GpuMesh& g = m.meshFor(*r);
       glm::mat4 model = r->shapeMatrix();
       if (r->shape == PrimitiveShape::Capsule) {
         // The capsule mesh is built 1 wide at its proportions: scale evenly by its width.
         const float w = std::max(std::min(r->size.x, r->size.z), 1e-4f);
         model = glm::scale(model, Vec3(1.0f) / r->size * w);
       }
-      const glm::mat4 mvp = vp * model;
-      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-      glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-      glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(model));
-      glUniformMatrix3fv(m.uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-      const Vec4 colour = r->drawnColor(m.engine.time().time);
-      glUniform4fv(m.uColor, 1, glm::value_ptr(colour));
-      glUniform2f(m.uUvOffset, r->textureOffset.x, r->textureOffset.y);
       const Sprite* s = r->sprite.get();
-      glBindTexture(GL_TEXTURE_2D, m.textureFor(s && s->hasTexture() ? s->texture() : nullptr));
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
+      // A plane has one side: it shows from both.
+      m.pass->add(
+          m.meshFor(*r), m.textureFor(s && s->hasTexture() ? s->texture() : nullptr),
+          r->color.a < 1.0f, r->shape != PrimitiveShape::Plane,
+          {model, r->drawnColor(now), Vec3(0.0f), Vec2(r->textureOffset.x, r->textureOffset.y)});
       ++stats_.meshes;
     }
+    m.models->submit(*m.pass, m.white, now, stats_);
+    m.pass->flush(stats_);
     stats_.drawCalls += m.particles.draw(m.particleWorld, view, projection);
   }
 

@@ -19,8 +19,12 @@ class Engine;
 struct RenderStats {
   /// OpenGL draw calls issued.
   int drawCalls = 0;
-  /// Mesh renderers drawn (summed over cameras).
+  /// Mesh and model renderers drawn (summed over cameras).
   int meshes = 0;
+  /// Copies of meshes drawn (a model's primitives each count), summed over cameras.
+  int instances = 0;
+  /// Triangles drawn, summed over cameras.
+  long long triangles = 0;
   /// UI and overlay commands drawn.
   int uiCommands = 0;
 };

@@ -1,0 +1,89 @@
+#include "platform/render/desktop/gl_models.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/desktop/gl_renderer.h"
+#include "platform/render/model_renderer.h"
+#include "platform/scene/engine.h"
+
+namespace platform {
+
+namespace {
+
+GLuint uploadTexture(const Bitmap& b) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               b.pixels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return id;
+}
+
+// What a model that cannot be read shows: a magenta box a metre wide at its origin.
+constexpr Vec4 kMarkerColor{1.0f, 0.0f, 1.0f, 1.0f};
+
+}  // namespace
+
+GlModels::~GlModels() {
+  for (auto& [m, u] : uploads_) {
+    for (GpuMesh& g : u.primitives)
+      releaseMesh(g);
+    for (GLuint t : u.textures)
+      glDeleteTextures(1, &t);
+  }
+}
+
+const GlModels::Uploaded& GlModels::uploaded(const Model& m) {
+  auto it = uploads_.find(&m);
+  if (it != uploads_.end()) return it->second;
+  Uploaded u;
+  for (const ModelPrimitive& p : m.primitives)
+    u.primitives.push_back(uploadMesh(p.mesh));
+  for (const Bitmap& b : m.images)
+    u.textures.push_back(uploadTexture(b));
+  return uploads_.emplace(&m, std::move(u)).first->second;
+}
+
+void GlModels::gather(Engine& engine) {
+  renderers_.clear();
+  for (ModelRenderer* r : engine.findObjectsOfType<ModelRenderer>())
+    if (r->enabled() && r->color.a > 0.0f) renderers_.push_back(r);
+}
+
+void GlModels::submit(MeshPass& pass, GLuint white, double now, RenderStats& stats) {
+  for (ModelRenderer* r : renderers_) {
+    const Model* m = r->loadedModel();
+    const glm::mat4 world = r->modelMatrix();
+    const Vec4 tint = r->drawnColor(now);
+    if (!m) {
+      if (r->state() == ModelRenderer::State::Failed) {
+        pass.add(marker_, white, false, true, {world, kMarkerColor, Vec3(0.3f, 0.0f, 0.3f), {}});
+        ++stats.meshes;
+      }
+      continue;
+    }
+    const Uploaded& u = uploaded(*m);
+    m->nodeMatrices(r->pose, nodes_);
+    for (std::size_t n = 0; n < m->nodes.size(); ++n) {
+      const glm::mat4 at = world * nodes_[n];
+      for (int p : m->nodes[n].primitives) {
+        const ModelPrimitive& prim = m->primitives[static_cast<std::size_t>(p)];
+        ModelMaterial mat;
+        if (prim.material >= 0) mat = m->materials[static_cast<std::size_t>(prim.material)];
+        const GLuint tex = mat.baseColorTexture >= 0
+                               ? u.textures[static_cast<std::size_t>(mat.baseColorTexture)]
+                               : white;
+        const Vec4 color = mat.baseColor * tint;
+        pass.add(u.primitives[static_cast<std::size_t>(p)], tex, mat.blend || color.a < 1.0f,
+                 !mat.doubleSided, {at, color, mat.emissive, {}});
+      }
+    }
+    ++stats.meshes;
+  }
+}
+
+}  // namespace platform

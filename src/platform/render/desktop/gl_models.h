@@ -1,0 +1,48 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/render/desktop/gl_mesh_pass.h"
+#include "platform/render/model.h"
+
+namespace platform {
+
+class Engine;
+class ModelRenderer;
+struct RenderStats;
+
+/// The models of the scene in GPU memory: each model file's meshes and textures are uploaded
+/// once, on the first frame that draws it, and shared by every renderer that names it. Every
+/// frame adds each enabled ModelRenderer's primitives to the mesh pass at its pose (so copies
+/// of one model draw instanced), or a marker where its model cannot be read.
+class GlModels {
+ public:
+  /// `marker` is the mesh drawn for a model that cannot be read (a unit box).
+  explicit GlModels(const GpuMesh& marker) : marker_(marker) {}
+  ~GlModels();
+  GlModels(const GlModels&) = delete;
+  GlModels& operator=(const GlModels&) = delete;
+
+  /// Collects the enabled renderers of `engine`'s active objects for the coming views.
+  void gather(Engine& engine);
+  /// Adds what the gathered renderers draw to `pass` at game time `now` (hit flashes);
+  /// counts them in `stats`.
+  void submit(MeshPass& pass, GLuint white, double now, RenderStats& stats);
+
+ private:
+  struct Uploaded {
+    std::vector<GpuMesh> primitives;
+    std::vector<GLuint> textures;
+  };
+  const Uploaded& uploaded(const Model& m);
+
+  const GpuMesh& marker_;
+  std::unordered_map<const Model*, Uploaded> uploads_;
+  std::vector<ModelRenderer*> renderers_;
+  std::vector<glm::mat4> nodes_;
+};
+
+}  // namespace platform
