@@ -119,7 +119,8 @@ PALETTE = {
     "deck": rgb(0.55, 0.5, 0.42),
 }
 
-EMISSIVE = {"orange": (1.0, 0.45, 0.05), "lamp": (1.0, 0.9, 0.6)}
+# A little glow keeps the accents bright in shade without washing them out in the sun.
+EMISSIVE = {"orange": (0.3, 0.1, 0.0), "lamp": (0.8, 0.7, 0.45)}
 
 
 # --- PNG textures ----------------------------------------------------------------------------
@@ -1340,7 +1341,7 @@ def sign(m, tag, at, angle):
     if tag == "Coins":
         for k in range(3):
             p = apply(rot_matrix(rot), (0.18 * (k - 1), -0.05 * abs(k - 1), 0))
-            cylinder(m, "orange", 0.12, 0.04, v_add(at, p), axis="z", segments=8)
+            cylinder(m, "white", 0.12, 0.04, v_add(at, p), axis="z", segments=8)
     elif tag in ("Diamonds", "Jewels"):
         colour = "white" if tag == "Diamonds" else "pink"
         box(m, colour, (0.3, 0.2, 0.04), at, rot=rot, top=(0.3, 0.04))
