@@ -16,6 +16,7 @@ import math
 from adverts import place_adverts
 from scenegen import (bind, button, comp, cpp_default, label, obj, ref, rect, sound, stretch,
                       ui, write_scene)
+from scenemodels import building_kind, enemy_kind, model, prop
 
 BLOCK = 40.0      # distance between street centres
 BLOCKS = 5        # blocks per side
@@ -33,14 +34,9 @@ def look(shape, size, color, center=(0, 0, 0)):
                 color=list(color))
 
 
-# The robot's five bodies, told apart by shape and colour.
-BODY_LOOKS = {
-    "robot": look("Capsule", (1.2, 3.0, 1.2), (0.85, 0.85, 0.9, 1), (0, 1.5, 0)),
-    "car": look("Box", (2.0, 1.4, 4.2), (0.15, 0.45, 0.95, 1), (0, 0.7, 0)),
-    "bike": look("Box", (0.8, 1.2, 2.2), (0.95, 0.6, 0.1, 1), (0, 0.6, 0)),
-    "helicopter": look("Sphere", (3, 2.5, 8), (0.2, 0.7, 0.3, 1), (0, 1.2, 0)),
-    "plane": look("Box", (10, 1, 9), (0.9, 0.9, 0.3, 1), (0, 1, 0)),
-}
+# The robot's five bodies: their models stand on the ground under the body's origin, as
+# their colliders do.
+BODY_LOOKS = {name: model(name) for name in ("robot", "car", "bike", "helicopter", "plane")}
 
 
 def dialog_button(name, x, y, caption, op, arg=None, w=260, h=90):
@@ -69,16 +65,51 @@ def city():
         cx, cz = x0 + BLOCK / 2.0, z0 + BLOCK / 2.0
         height = 12.0 + ((i * 7 + j * 13) % 5) * 8.0
         size = BLOCK - 2 * STREET_HALF
-        shade = 0.45 + ((i * 3 + j * 5) % 4) * 0.1
+        # The building's model stands on the ground: its origin is the footprint's centre.
         blocks.append(obj(f"Block_{i}_{j}", position=(cx, height / 2.0, cz),
                           components=[comp("BoxCollider", size=[size, height, size]),
-                                      look("Box", (size, height, size),
-                                           (shade, shade * 0.95, shade * 0.85, 1))]))
+                                      model(building_kind(height), center=(0, -height / 2.0, 0),
+                                            rotation=(0, 90.0 * ((i + 2 * j) % 4), 0))]))
     ground = obj("Ground", position=(0, -0.5, 0),
                  components=[comp("BoxCollider", size=[BLOCK * BLOCKS + 80, 1, BLOCK * BLOCKS + 80]),
                              look("Box", (BLOCK * BLOCKS + 80, 1, BLOCK * BLOCKS + 80),
                                   (0.22, 0.23, 0.25, 1))])
     return obj("City", children=[ground] + blocks)
+
+
+def streets():
+    """Road tiles between the crossings and the crossings themselves, on the ground between
+    the blocks: looks only (the ground is what bodies stand on)."""
+    tiles = []
+    for i in range(BLOCKS + 1):
+        for j in range(BLOCKS + 1):
+            x, _, z = street_point(i, j)
+            tiles.append(prop(f"Crossing_{i}_{j}", "crossing", (x, 0, z)))
+            if i < BLOCKS:
+                tiles.append(prop(f"RoadX_{i}_{j}", "road", (x + BLOCK / 2, 0, z), (0, 90, 0)))
+            if j < BLOCKS:
+                tiles.append(prop(f"RoadZ_{i}_{j}", "road", (x, 0, z + BLOCK / 2)))
+    return obj("Streets", children=tiles)
+
+
+def street_props():
+    """Lamp posts and trees on the pavements along every block's four sides."""
+    props = []
+    kerb = BLOCK / 2 - STREET_HALF + 1.0   # from a block's centre to its pavement
+    for n in range(BLOCK_COUNT):
+        i, j = divmod(n, BLOCKS)
+        x0, _, z0 = street_point(i, j)
+        cx, cz = x0 + BLOCK / 2.0, z0 + BLOCK / 2.0
+        # Each side: a lamp at its middle facing the street, trees either side of it.
+        for side, (dx, dz, yaw) in enumerate(((0, -1, 180), (1, 0, 90), (0, 1, 0), (-1, 0, 270))):
+            px, pz = cx + dx * kerb, cz + dz * kerb
+            along = (dz != 0, dx != 0)
+            props.append(prop(f"Lamp_{i}_{j}_{side}", "lamp_post", (px, 0, pz), (0, yaw, 0)))
+            for t, off in enumerate((-8.0, 8.0)):
+                props.append(prop(f"Tree_{i}_{j}_{side}_{t}", "tree",
+                                  (px + off * along[0], 0, pz + off * along[1]),
+                                  (0, (37 * (n + side + t)) % 360, 0)))
+    return obj("StreetProps", children=props)
 
 
 def fail_volumes():
@@ -169,7 +200,11 @@ def projectile_templates():
              impactEffect={"template": "Impact"}, impactEffectLifetime=1.0,
              trail=ref("Player/Effects/Tracers", "ParticleEmitter"))])
         for name, _, _, _, _, _, _, damage, blast in WEAPONS]
+    for s, (name, *_rest) in zip(shells, WEAPONS):
+        s["components"].append(model("rocket") if name == "MissileLauncher" else
+                               model("shell", scale=[1.6] * 3 if name == "Cannon" else None))
     rocket = obj("Rocket", components=[
+        model("rocket"),
         comp("Rigidbody", mass=5.0, useGravity=False),
         comp("Projectile", damage=ROCKET_DAMAGE, lifetime=6.0, blastRadius=ROCKET_BLAST,
              ignoreTag="Player", impactEffect={"template": "Impact"}, impactEffectLifetime=1.0,
@@ -331,15 +366,17 @@ def robot_parts():
 
 def bike_wheels():
     tire = comp("Transformback_Tire", bikeScript=ref("Player/bike", "BikeController"))
-    return [obj("FrontWheel", position=(0, 0.35, 0.8), components=[tire]),
-            obj("BackWheel", position=(0, 0.35, -0.8), components=[tire])]
+    # Each wheel's model turns with its object, which Transformback_Tire turns.
+    return [obj("FrontWheel", position=(0, 0.35, 0.8), components=[tire, model("bike_wheel")]),
+            obj("BackWheel", position=(0, 0.35, -0.8), components=[tire, model("bike_wheel")])]
 
 
 def transformation_model():
     return obj("RobotTransform", active=False,
                components=[comp("Tranformationplayer")],
                children=[obj("robot", components=[comp("Animator"),
-                                                  comp("animationchecker", speed=0)])])
+                                                  comp("animationchecker", speed=0),
+                                                  model("robot_fold")])])
 
 
 # The body-change tray: a row at the bottom edge, between the left thumb's controls and the
@@ -491,7 +528,7 @@ def enemy_car(name, route_name, offset, hp, tag="TrafficCar", position=None, pat
                    comp("PathFollower", path=ref(f"Routes/{route_name}"), speed=8.0 + offset,
                         mode="Loop", orientToPath=True, snapToStart=position is None),
                    comp("MapMarker"),
-                   look("Box", (2.2, 1.8, 4.4), (0.85, 0.12, 0.1, 1), (0, 0.9, 0)),
+                   model(enemy_kind(name)),
                ])
 
 
@@ -501,7 +538,7 @@ def enemy_turret(name, pos, hp):
                    comp("DamageManager", HP=hp, HitSound=["hit1"],
                         Effect={"template": "Explosion"}),
                    comp("BoxCollider", size=[3, 3, 3], center=[0, 1.5, 0]),
-                   look("Cylinder", (3, 3, 3), (0.35, 0.1, 0.4, 1), (0, 1.5, 0)),
+                   model("turret"),
                ])
 
 
@@ -724,6 +761,8 @@ def scene():
         ] + projectile_templates(),
         "objects": [
             city(),
+            streets(),
+            street_props(),
             fail_volumes(),
             obj("Routes", children=[route(n, c) for n, c in ROUTES + block_loops()[0]]),
             start_poses(),

@@ -12,6 +12,7 @@ commit its output:  python3 tools/gen_city3.py
 import gen_city1 as city1
 from adverts import place_adverts
 from scenegen import comp, cpp_default, label, obj, ref, sound, ui, write_scene
+from scenemodels import model, prop
 
 NAME = "The City 3"
 FIRST = 10                      # the first mission index of chapter 3
@@ -68,9 +69,7 @@ def crossing(i, j):
 look = city1.look
 
 CONCRETE = (0.62, 0.62, 0.6, 1)
-HANGAR = (0.45, 0.52, 0.45, 1)
 STEEL = (0.3, 0.32, 0.36, 1)
-WOOD = (0.5, 0.36, 0.2, 1)
 SEA = (0.1, 0.35, 0.6, 1)
 
 
@@ -93,7 +92,8 @@ def base():
                               look("Box", (7, 0.3, 1), STEEL)])
         parts.append(obj(f"Hangar{n + 1}", position=(cx, height / 2, cz),
                          components=[comp("BoxCollider", size=[20, height, 20]),
-                                     look("Box", (20, height, 20), HANGAR),
+                                     model("hangar", center=(0, -height / 2, 0),
+                                           scale=(1, height / 10.0, 1)),
                                      comp("environment")],
                          children=[fan]))
     # The control tower with its radar turning about its own forward axis.
@@ -110,7 +110,7 @@ def base():
         z = -60.0 + 60.0 * k
         parts.append(obj(f"Pier{k + 1}", position=(half + 12, -0.5, z),
                          components=[comp("BoxCollider", size=[24, 1, 8]),
-                                     look("Box", (24, 1, 8), WOOD)],
+                                     model("dock", center=(0, 0.5, 0))],
                          children=[obj("Turbine", position=(10, 6, 0),
                                        components=[comp("FanRotate1", speed=4.0, RotateAxis="X"),
                                                    look("Box", (0.4, 9, 0.8),
@@ -120,6 +120,13 @@ def base():
                      components=[look("Plane", (120, 1, 600), SEA),
                                  comp("TexRepeat", speed=0.05)]))
     return obj("Base", children=parts)
+
+
+def ships():
+    """Freighters at anchor off the piers: looks only, beyond the sea's fail volume."""
+    return obj("Ships", children=[
+        prop(f"Ship{k + 1}", "ship", (LAND_HALF + 70 + 25 * (k % 2), -1.0, -90 + 80 * k),
+             (0, 20 + 50 * k, 0)) for k in range(3)])
 
 
 def fail_volumes():
@@ -148,7 +155,9 @@ def fail_volumes():
 
 def scenery_templates():
     cranes = obj("Harbour", components=[comp("environment")], children=[
-        box(f"Crane{k + 1}", (0, 12, -30 + 30 * k), (4, 24, 4), (0.95, 0.55, 0.1, 1))
+        obj(f"Crane{k + 1}", position=(0, 12, -30 + 30 * k),
+            components=[comp("BoxCollider", size=[4, 24, 4]),
+                        model("crane", center=(0, -12, 0))])
         for k in range(3)])
     depot = obj("FuelDepot", components=[comp("environment")], children=[
         obj(f"Tank{k + 1}", position=(-8 + 8 * k, 4, 0),
@@ -217,7 +226,7 @@ def enemy_gun(name, position, hp):
     """A gun emplacement: it turns toward the player's active body and fires only while
     the body is within range of its range check."""
     gun = obj("Gun", position=(0, 3.6, 0), components=[
-        look("Box", (0.6, 0.6, 3), (0.2, 0.2, 0.2, 1), (0, 0, 1)),
+        model("gun_barrel"),
         comp("Lookat", player=ref("Player/TransformViewTarget")),
         comp("WeaponLauncher", enabled=False, projectile={"template": "EnemyShell"},
              fireInterval=1.5, magazineSize=0),
@@ -227,7 +236,7 @@ def enemy_gun(name, position, hp):
     return obj(name, tag="Enemy", position=position, components=[
         comp("DamageManager", HP=hp, HitSound=["hit1"], Effect={"template": "Wreck"}),
         comp("BoxCollider", size=[3, 3, 3], center=[0, 1.5, 0]),
-        look("Box", (3, 3, 3), (0.55, 0.1, 0.1, 1), (0, 1.5, 0)),
+        model("gun_base"),
     ], children=[gun])
 
 
@@ -320,10 +329,10 @@ def enemy_templates():
         comp("DamageManager", HP=120, HitSound=["hit1"], Effect={"template": "Wreck"}),
         comp("Rigidbody", mass=50.0),
         comp("BoxCollider", size=[0.3, 0.2, 0.3]),
-        look("Sphere", (0.3, 0.2, 0.3), (0.1, 0.1, 0.12, 1)),
+        model("drone"),
     ])
     shell = obj("EnemyShell", components=[
-        look("Sphere", (0.3, 0.3, 0.3), (1.0, 0.5, 0.1, 1)),
+        model("enemy_shell"),
         comp("Projectile", speed=30.0, damage=15, lifetime=3.0, ignoreTag="Enemy",
              impactEffect={"template": "Impact"}, impactEffectLifetime=1.0)])
     return [wreck, drone, shell]
@@ -358,7 +367,7 @@ def scene():
     keep = {"Controls", "Sun", "Main Camera", "TypingSound", "Canvas", "DialogCanvas",
             "Player"}
     objects[:] = [o for o in objects if o["name"] in keep]
-    objects[0:0] = [base(), fail_volumes(), scenery(),
+    objects[0:0] = [base(), ships(), fail_volumes(), scenery(),
                     obj("Routes", children=[route(n, c) for n, c in ROUTES])] \
         + dock_worker() + [start_poses(), levels()]
 

@@ -12,6 +12,7 @@ name and object path).
 """
 from adverts import place_adverts
 from scenegen import bind, button, comp, label, obj, ref, sound, ui, write_scene
+from scenemodels import model
 
 # The object of each screen that carries its screen components (and the button sound source).
 SCREEN = "Screen"
@@ -275,13 +276,49 @@ MODELS = [("Robot", (0.6, 0.6, 0.7, 1)), ("Car", (0.85, 0.25, 0.2, 1)),
           ("Plane", (0.3, 0.55, 0.9, 1))]
 
 
+# Each entry's body turning on its stand: (model file, scale that fits it to the stand).
+PREVIEWS = {"Robot": ("robot", 1.0), "Car": ("car", 1.0), "Bike": ("bike", 1.7),
+            "Helicopter": ("helicopter", 0.55), "Plane": ("plane", 0.48)}
+SHOWROOM_BACKGROUND = [0.1, 0.1, 0.16, 1]
+
+
+def showroom_camera():
+    """The camera of the previews: it looks down a little at the stand at the origin; its
+    background is the screen's, behind the canvas."""
+    return obj("ShowroomCamera", position=(0, 3.2, -10.5), rotation=(12, 0, 0), components=[
+        comp("Camera", fieldOfView=40.0, farClipPlane=60.0,
+             backgroundColor=SHOWROOM_BACKGROUND),
+        comp("Light")])
+
+
+def add_previews(picker):
+    """Puts a stand with its turning body under each entry of Canvas/Models, so the body shows
+    while its entry does. The stand sits at the world origin: its position undoes the
+    entry's (the UI's positions are the objects' own)."""
+    models = next(c for c in picker["children"] if c["name"] == "Models")
+    for entry in models["children"]:
+        ox = sum(o.get("transform", {}).get("position", [0, 0, 0])[0] for o in (picker, models, entry))
+        oy = sum(o.get("transform", {}).get("position", [0, 0, 0])[1] for o in (picker, models, entry))
+        file, scale = PREVIEWS[entry["name"]]
+        body = [model(file)]
+        wheels = [obj(n, position=(0, 0.35, z), components=[model("bike_wheel")])
+                  for n, z in (("FrontWheelLook", 0.8), ("BackWheelLook", -0.8))] \
+            if file == "bike" else None
+        turn = obj("Turntable", position=(0, 0.3, 0), scale=(scale, scale, scale),
+                   components=body + [comp("FanRotate1", speed=0.5, RotateAxis="Y")],
+                   children=wheels)
+        entry.setdefault("children", []).append(
+            obj(f"{entry['name']}Stand", position=(-ox, -oy, 0),
+                components=[model("stand")], children=[turn]))
+
+
 def vehicle_selection():
     pick = lambda op: on_screen("HorseSelection", op)
-    models = [ui(name, 0, 40, 700, 460, active=(i == 0), color=list(color),
+    # The entries draw no panel: their bodies show through from the camera behind the canvas.
+    models = [ui(name, 0, 40, 700, 460, active=(i == 0),
                  children=[label("Label", 0, -270, 700, 80, name, 56)])
-              for i, (name, color) in enumerate(MODELS)]
+              for i, (name, _colour) in enumerate(MODELS)]
     picker = canvas("Canvas", 0, [
-        ui("Background", 0, 0, 1920, 1080, color=[0.1, 0.1, 0.16, 1]),
         label("Title", 0, 430, 1200, 100, "Choose your robot", 70),
         ui("Models", 0, 0, 800, 600, children=models),
         button("Previous", -620, 40, 160, 160, "<", [pick("ShowPrevious")]),
@@ -290,6 +327,7 @@ def vehicle_selection():
         button("Continue", -200, 100, 320, 110, "Continue", [pick("ButtonNexLevel")],
                anchor=(1, 0), color=GREEN),
     ])
+    add_previews(picker)
     overlay = canvas("LoadingScreen", 50, [
         ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
         label("Title", 0, 120, 900, 90, "Loading", 60),
@@ -298,6 +336,7 @@ def vehicle_selection():
     return scene([
         screen_object([comp("HorseSelection", buttonSound="click",
                             GOList=[ref(f"Canvas/Models/{name}") for name, _ in MODELS])]),
+        showroom_camera(),
         picker,
         overlay,
     ])

@@ -13,6 +13,7 @@ import math
 
 from adverts import place_adverts
 from scenegen import bind, button, comp, label, obj, ref, ui, write_scene
+from scenemodels import model
 
 SCENE = "SpinWheel"
 MAIN_MENU = 1      # build index the back button loads
@@ -36,6 +37,13 @@ HUNT = 3  # the treasure hunt, the one game under a controller
 # pointer is the one drawn there.
 WHEEL_MODELS = {"wheel_star": STAR_WHEEL, "wheel_coin": COIN_WHEEL,
                 "wheel_diamond": DIAMOND_WHEEL, "wheel_pair": PAIR_WHEEL}
+
+
+def wheel_model(tags):
+    for name, table in WHEEL_MODELS.items():
+        if table is tags:
+            return name
+    raise SystemExit(f"gen_spinwheel: no wheel model for the table {tags}")
 
 # Mini-games by index: (title, kind, payout table flag or None, sector tags).
 GAMES = [
@@ -74,6 +82,7 @@ def pointer(name, x, payout):
         comp("Rigidbody2D", bodyType="Kinematic", gravityScale=0.0),
         comp("BoxCollider2D", size=[0.1, 0.1, 0], isTrigger=True),
         payout,
+        model("wheel_pointer"),
     ])
 
 
@@ -83,7 +92,8 @@ def wheel(root, name, x, tags, kind="PrizeWheel", coll=None, extra=None):
         fields.update(coll=coll if coll is not None else sector_refs(f"{root}/{name}", tags),
                       NoEnoughTries=ref(f"{PANELS}/NoEnoughTries"))
     fields.update(extra or {})
-    return obj(name, position=(x, 0, 0), components=[comp(kind, **fields)],
+    return obj(name, position=(x, 0, 0), components=[comp(kind, **fields),
+                                                     model(wheel_model(tags))],
                children=sectors(tags))
 
 
@@ -200,7 +210,6 @@ def switch(panel, op):
 def main_canvas():
     return obj("Canvas", components=[comp("Canvas", sortingOrder=0),
                                      comp("ScreenRect", size=[1920, 1080, 0])], children=[
-        ui("Background", 0, 0, 1920, 1080, color=[0.08, 0.1, 0.2, 1]),
         ui("Counters", 0, 0, 1920, 1080, children=[
             counter("Coins", 170, "Coins", [0.55, 0.45, 0.1, 0.9]),
             counter("Diamonds", 450, "Diamonds", [0.2, 0.4, 0.7, 0.9]),
@@ -286,10 +295,22 @@ def ads_canvas():
                             children=[label("Text", 0, 0, 800, 80, "Loading...", 48)])])
 
 
+BACKGROUND = [0.08, 0.1, 0.2, 1]
+
+
+def wheel_camera():
+    """The camera that draws the wheels: they turn in the XY plane about the origin, seen
+    from in front (-z), the background the screen's dark blue behind the canvases."""
+    return obj("WheelCamera", position=(0, 0.2, -11.0), components=[
+        comp("Camera", fieldOfView=40.0, farClipPlane=50.0, backgroundColor=BACKGROUND),
+        comp("Light", intensity=0.8)])
+
+
 def scene():
     return {
         "assets": {"sprites": {"panel": {"color": [1, 1, 1, 1]}}},
-        "objects": [managers(), *games(), main_canvas(), panels(), ads_canvas()],
+        "objects": [managers(), wheel_camera(), *games(), main_canvas(), panels(),
+                    ads_canvas()],
     }
 
 
