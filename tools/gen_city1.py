@@ -16,7 +16,7 @@ import math
 from adverts import place_adverts
 from scenegen import (bind, button, comp, cpp_default, label, obj, ref, rect, sound, stretch,
                       ui, write_scene)
-from scenemodels import building_kind, enemy_kind, model, prop
+from scenemodels import animator, building_kind, enemy_kind, model, prop
 
 BLOCK = 40.0      # distance between street centres
 BLOCKS = 5        # blocks per side
@@ -37,6 +37,7 @@ def look(shape, size, color, center=(0, 0, 0)):
 # The robot's five bodies: their models stand on the ground under the body's origin, as
 # their colliders do.
 BODY_LOOKS = {name: model(name) for name in ("robot", "car", "bike", "helicopter", "plane")}
+BODY_ANIMATORS = {"robot": "robot", "car": "spin", "helicopter": "spin", "plane": "spin"}
 
 
 def dialog_button(name, x, y, caption, op, arg=None, w=260, h=90):
@@ -157,6 +158,8 @@ def body(name, active, hp, collider, extra=(), children=(), gravity=True):
              collider]
     comps.extend(extra)
     comps.append(BODY_LOOKS[name])
+    if name in BODY_ANIMATORS:
+        comps.append(animator(BODY_ANIMATORS[name]))
     comps.extend(BODY_EFFECTS[name]())
     return obj(name, tag="Player", active=active, position=(0, 1, 0),
                components=comps,
@@ -376,7 +379,7 @@ def transformation_model():
                components=[comp("Tranformationplayer")],
                children=[obj("robot", components=[comp("Animator"),
                                                   comp("animationchecker", speed=0),
-                                                  model("robot_fold")])])
+                                                  model("robot_fold"), animator("fold")])])
 
 
 # The body-change tray: a row at the bottom edge, between the left thumb's controls and the
@@ -528,7 +531,7 @@ def enemy_car(name, route_name, offset, hp, tag="TrafficCar", position=None, pat
                    comp("PathFollower", path=ref(f"Routes/{route_name}"), speed=8.0 + offset,
                         mode="Loop", orientToPath=True, snapToStart=position is None),
                    comp("MapMarker"),
-                   model(enemy_kind(name)),
+                   model(enemy_kind(name)), animator("spin"),
                ])
 
 

@@ -12,7 +12,7 @@ commit its output:  python3 tools/gen_city3.py
 import gen_city1 as city1
 from adverts import place_adverts
 from scenegen import comp, cpp_default, label, obj, ref, sound, ui, write_scene
-from scenemodels import model, prop
+from scenemodels import animator, model, prop
 
 NAME = "The City 3"
 FIRST = 10                      # the first mission index of chapter 3
@@ -329,7 +329,7 @@ def enemy_templates():
         comp("DamageManager", HP=120, HitSound=["hit1"], Effect={"template": "Wreck"}),
         comp("Rigidbody", mass=50.0),
         comp("BoxCollider", size=[0.3, 0.2, 0.3]),
-        model("drone"),
+        model("drone"), animator("spin"),
     ])
     shell = obj("EnemyShell", components=[
         model("enemy_shell"),

@@ -12,7 +12,7 @@ name and object path).
 """
 from adverts import place_adverts
 from scenegen import bind, button, comp, label, obj, ref, sound, ui, write_scene
-from scenemodels import model
+from scenemodels import animator, model
 
 # The object of each screen that carries its screen components (and the button sound source).
 SCREEN = "Screen"
@@ -300,7 +300,7 @@ def add_previews(picker):
         ox = sum(o.get("transform", {}).get("position", [0, 0, 0])[0] for o in (picker, models, entry))
         oy = sum(o.get("transform", {}).get("position", [0, 0, 0])[1] for o in (picker, models, entry))
         file, scale = PREVIEWS[entry["name"]]
-        body = [model(file)]
+        body = [model(file), animator("robot" if file == "robot" else "spin")]
         wheels = [obj(n, position=(0, 0.35, z), components=[model("bike_wheel")])
                   for n, z in (("FrontWheelLook", 0.8), ("BackWheelLook", -0.8))] \
             if file == "bike" else None

@@ -38,7 +38,7 @@ Parts that turn by the body's speed carry glTF extras on their node:
     {"role": "rotor", "axis": "y"|"x"|"z"}  spins about that local axis (main and tail rotors,
         the propeller, drone rotors).
 The bike's wheels are their own model (bike_wheel.glb) on the scene's FrontWheel and BackWheel
-objects, which Transformback_Tire turns; bike.glb is the frame without wheels.
+objects, which Transformback_Tire turns (their file gives them no role); bike.glb is the frame.
 
 Clips (glTF animations, LINEAR unless said):
     robot.glb       "idle" 2 s loop; "walk" 1 s loop, legs swing against arms, one cycle per
@@ -837,7 +837,7 @@ def bike_wheel():
     for k in range(4):
         box(m, "white", (0.05, 0.46, 0.04), rot=(45 * k, 0, 0))
     return Model("bike_wheel", Node("Model", children=[
-        Node("Wheel", m, extras={"role": "wheel", "radius": 0.35, "steer": False})]),
+        Node("Wheel", m)]),
         kind="part")
 
 

@@ -42,3 +42,13 @@ def enemy_kind(name):
     """The enemy car model of a car named EnemyCar<N>: the three kinds in turn."""
     digits = "".join(ch for ch in name if ch.isdigit())
     return ENEMY_KINDS[(int(digits or 1) - 1) % len(ENEMY_KINDS)]
+
+
+def animator(kind):
+    """The ModelAnimator of a model: "robot" idles, walks and flies; "fold" plays the change
+    once from each activation; "spin" turns wheels and rotors at the body's speed."""
+    if kind == "robot":
+        return comp("ModelAnimator")
+    if kind == "fold":
+        return comp("ModelAnimator", clip="fold", once=True, moveClip="", flyClip="")
+    return comp("ModelAnimator", clip="", moveClip="", flyClip="")
