@@ -11,6 +11,7 @@
 #include "app/frontend/held_input.h"
 #include "app/frontend/scenario_recorder.h"
 #include "app/frontend/window_input.h"
+#include "platform/packages/ads/ads_sdk.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/script/scenario_runner.h"
 #include "platform/ui/ui.h"
@@ -153,6 +154,49 @@ TEST(WindowInput, TheMouseDragsASliderAndTheRecordReplaysIt) {
             platform::ScriptStatus::Passed);
   EXPECT_NE(runner.run("slider-drag Canvas/Volume 1.5\n", "replay", message),
             platform::ScriptStatus::Passed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowInput, ABannerTakesTheClicksThatLandOnIt) {
+  Screen s;
+  app::WindowInput input(*s.app.engine, s.recorder);
+  auto* sdk = s.app.engine->service<platform::ads::AdsSdk>();
+  ASSERT_NE(sdk, nullptr);
+  sdk->initialize(true);
+  sdk->setFillEverything(true);
+  sdk->showBanner(7);  // "The City 1": a smart banner along the top
+  s.app.frames(60);
+  ASSERT_TRUE(sdk->banner());
+  // Button A moved up under the banner's band.
+  s.a->sceneObject().transform().setLocalPosition(platform::Vec3(0, 470, 0));
+  const Vec2 onBanner(s.centre(s.a).x, 1040.0f);
+  ASSERT_TRUE(s.ui->rectOf(s.a->sceneObject()).contains(onBanner));
+  input.mouseDown(onBanner);
+  input.mouseUp(onBanner);
+  EXPECT_EQ(sdk->bannerClicks(), 1);
+  EXPECT_EQ(s.clicksA, 0) << "the click does not pass through to the game";
+  // Below the banner the button is the game's again; without a banner, all of it is.
+  const Vec2 below(s.centre(s.a).x, 980.0f);
+  input.mouseDown(below);
+  input.mouseUp(below);
+  EXPECT_EQ(s.clicksA, 1);
+  sdk->hideBanner();
+  input.mouseDown(onBanner);
+  input.mouseUp(onBanner);
+  EXPECT_EQ(s.clicksA, 2);
+  EXPECT_EQ(sdk->bannerClicks(), 1);
+  // Two presses of the game's button recorded, nothing for the banner's click.
+  const std::string r = s.recorded();
+  std::size_t presses = 0, downs = 0;
+  for (std::size_t at = 0; (at = r.find("press Canvas/A\n", at)) != std::string::npos; ++at)
+    ++presses;
+  for (std::size_t at = 0; (at = r.find("pointer-down Canvas/A\n", at)) != std::string::npos; ++at)
+    ++downs;
+  EXPECT_EQ(presses, 2u) << r;
+  EXPECT_EQ(downs, 2u) << r;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/frontend/held_input.h"
 #include "mission/GameDialogs_QN.h"
+#include "platform/packages/ads/ads_sdk.h"
 #include "platform/packages/bike/bike.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/packages/vehicle/car_controls.h"
@@ -136,6 +137,13 @@ void WindowInput::mouseDown(Vec2 p) {
   pointer_ = p;
   platform::Ui* ui = engine_.service<platform::Ui>();
   if (!ui || mouseButton_.get() || !dragStick_.empty()) return;
+  // A banner advert takes the clicks that land on it (as the overlay draws it, a point per
+  // pixel at 720 pixels of height); the game under it gets nothing.
+  if (auto* sdk = engine_.service<platform::ads::AdsSdk>()) {
+    const Vec2 screen(static_cast<float>(ui->screenWidth()),
+                      static_cast<float>(ui->screenHeight()));
+    if (sdk->clickBannerAt(p, screen, screen.y / 720.0f)) return;
+  }
   platform::SceneObject* top = ui->topmostAt(p);
   if (!top) return;
   if (platform::Slider* slider = ui->sliderAt(p)) {

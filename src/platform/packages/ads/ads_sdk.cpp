@@ -260,6 +260,12 @@ std::string AdsSdk::moreAppsAddress() {
 
 // --- Player actions --------------------------------------------------------
 
+bool AdsSdk::clickBannerAt(Vec2 point, Vec2 screenSize, float pixelsPerPoint) {
+  if (!banner_ || !bannerRect(*banner_, screenSize, pixelsPerPoint).contains(point)) return false;
+  ++bannerClicks_;
+  return true;
+}
+
 void AdsSdk::clickFullScreen() {
   if (!fullScreen_) return;
   switch (fullScreen_->kind) {

@@ -144,6 +144,13 @@ class AdsSdk : public Service {
   // --- What the player does on screen ----------------------------------------
   /// A click on the open full-screen advert: its clicked callback follows.
   void clickFullScreen();
+  /// A click at `point` (screen pixels) on a screen of `screenSize`, a banner point covering
+  /// `pixelsPerPoint` pixels: when the banner on screen stands there it takes the click,
+  /// which is counted (bannerClicks) and opens nothing and sends no callback; true then, so
+  /// the click is not the game's.
+  bool clickBannerAt(Vec2 point, Vec2 screenSize, float pixelsPerPoint);
+  /// Clicks the banners took.
+  int bannerClicks() const { return bannerClicks_; }
   /// The player closes the open full-screen advert; a rewarded video closed
   /// before its end does not complete.
   void closeFullScreen();
@@ -229,6 +236,7 @@ class AdsSdk : public Service {
   bool userConsent_ = false;
   std::vector<PlacementState> states_;
   std::optional<PendingBanner> bannerLoad_;
+  int bannerClicks_ = 0;
   std::optional<BannerView> banner_;
   std::optional<FullScreenView> fullScreen_;
   std::vector<Bound> natives_;
