@@ -124,7 +124,7 @@ TypeDesc& TypeRegistry::insert(std::string name, std::type_index type) {
 }
 
 const TypeDesc* TypeRegistry::find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 

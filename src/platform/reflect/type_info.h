@@ -257,7 +257,12 @@ class TypeRegistry {
  private:
   TypeDesc& insert(std::string name, std::type_index type);
   std::vector<std::unique_ptr<TypeDesc>> types_;
-  std::unordered_map<std::string, TypeDesc*> byName_;
+  // Looked up by any string view, without a copy of the name.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view n) const { return std::hash<std::string_view>{}(n); }
+  };
+  std::unordered_map<std::string, TypeDesc*, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, TypeDesc*> byType_;
 };
 

@@ -46,6 +46,28 @@ inline std::string indexKey(const std::string& base, std::size_t i) {
   return base + "[" + std::to_string(i) + "]";
 }
 
+// The key of a value inside an object ("components[1].fields.is[2]"), written out only when an
+// error needs it: a text, or a member or an element of another key (which must outlive it).
+class Key {
+ public:
+  Key(std::string_view text) : text_(text) {}
+  Key(const std::string& text) : text_(text) {}
+  Key(const Key& parent, std::string_view member) : parent_(&parent), text_(member) {}
+  Key(const Key& parent, std::size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
+
+  std::string str() const {
+    if (!parent_) return std::string(text_);
+    if (isIndex_) return indexKey(parent_->str(), index_);
+    return joinKey(parent_->str(), std::string(text_));
+  }
+
+ private:
+  const Key* parent_ = nullptr;
+  std::string_view text_;
+  std::size_t index_ = 0;
+  bool isIndex_ = false;
+};
+
 // A JSON integer that fits an int.
 inline bool readInt(const Json& v, int& out) {
   if (!v.isInteger()) return false;
@@ -95,6 +117,9 @@ class Builder {
  private:
   // --- scene_builder.cpp: the pass over a file, its errors and assets ---
   void error(const std::string& objectPath, const std::string& key, std::string message);
+  void error(const std::string& objectPath, const Key& key, std::string message) {
+    error(objectPath, key.str(), std::move(message));
+  }
   void loadAssets(const Json& assets);
 
   // --- scene_objects.cpp: objects, transforms, components ---
@@ -109,11 +134,11 @@ class Builder {
 
   // --- scene_values.cpp: field values that need no other object ---
   void readFields(Component& comp, const TypeDesc& type, const Json& fields,
-                  const std::string& path, const std::string& where, SceneObject* templateRoot);
+                  const std::string& path, const Key& where, SceneObject* templateRoot);
   // One value of a field, arrays element by element through `element`.
   template <class Element>
-  bool readValue(const FieldDesc& f, const Json& value, const std::string& path,
-                 const std::string& key, Value& out, Element element) {
+  bool readValue(const FieldDesc& f, const Json& value, const std::string& path, const Key& key,
+                 Value& out, Element element) {
     if (!f.isArray) return element(f, value, path, key, out);
     if (!value.isArray()) {
       error(path, key, "expected an array, " + got(value));
@@ -125,7 +150,7 @@ class Builder {
     std::size_t i = 0;
     for (simdjson::dom::element e : value.array()) {
       Value item;
-      if (element(f, Json(e), path, indexKey(key, i++), item))
+      if (element(f, Json(e), path, Key(key, i++), item))
         list.push_back(std::move(item));
       else
         ok = false;
@@ -134,7 +159,7 @@ class Builder {
     return ok;
   }
   // Kinds that need no other object: numbers, strings, vectors, enumerations, assets.
-  bool readPlain(const FieldDesc& f, const Json& v, const std::string& path, const std::string& key,
+  bool readPlain(const FieldDesc& f, const Json& v, const std::string& path, const Key& key,
                  Value& out);
   bool readVec3(const Json& v, Vec3& out, std::string& why);
 

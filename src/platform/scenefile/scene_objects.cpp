@@ -44,8 +44,7 @@ std::unique_ptr<SceneObject> Builder::readObject(const Json& j, SceneObject* par
 
   auto obj = std::make_unique<SceneObject>(engine_, name);
   SceneObject* root = templateRoot ? templateRoot : (isTemplate ? obj.get() : nullptr);
-  for (const auto& [keyView, value] : Members(j)) {
-    const std::string key(keyView);
+  for (const auto& [key, value] : Members(j)) {
     if (key == "name") continue;
     if (key == "tag") {
       if (value.isString())
@@ -100,11 +99,11 @@ void Builder::readTransform(SceneObject& obj, const Json& t, const std::string& 
     error(path, "transform", "expected an object, " + got(t));
     return;
   }
-  for (const auto& [keyView, value] : Members(t)) {
-    const std::string key(keyView);
+  const Key transformKey(std::string_view("transform"));
+  for (const auto& [key, value] : Members(t)) {
     Vec3 v;
     std::string why;
-    const std::string k = "transform." + key;
+    const Key k(transformKey, key);
     if (key != "position" && key != "rotation" && key != "scale") {
       error(path, k, "unknown key (expected position, rotation or scale)");
     } else if (!readVec3(value, v, why)) {
@@ -138,22 +137,21 @@ void Builder::readComponents(SceneObject& obj, const Json& list, const std::stri
       error(path, where + ".type", "every component needs a type name");
       continue;
     }
-    const std::string typeName(typeValue.string());
+    const std::string_view typeName = typeValue.string();
     const TypeDesc* type = engine_.types().find(typeName);
     if (!type) {
-      error(path, where + ".type", "unknown type '" + typeName + "'");
+      error(path, where + ".type", "unknown type '" + std::string(typeName) + "'");
       continue;
     }
     if (!type->create) {
       error(path, where + ".type",
-            "'" + typeName +
+            "'" + std::string(typeName) +
                 "' cannot be created from a scene file (not a component type "
                 "with a default constructor)");
       continue;
     }
     Component& comp = obj.attach(type->create(), type->hookBits);
-    for (const auto& [keyView, value] : Members(c)) {
-      const std::string key(keyView);
+    for (const auto& [key, value] : Members(c)) {
       if (key == "type") continue;
       if (key == "enabled") {
         if (value.isBool())
@@ -161,9 +159,11 @@ void Builder::readComponents(SceneObject& obj, const Json& list, const std::stri
         else
           error(path, where + ".enabled", "expected true or false, " + got(value));
       } else if (key == "fields") {
-        readFields(comp, *type, value, path, where + ".fields", templateRoot);
+        readFields(comp, *type, value, path, Key(Key(where), std::string_view("fields")),
+                   templateRoot);
       } else {
-        error(path, where + "." + key, "unknown key (expected type, enabled or fields)");
+        error(path, where + "." + std::string(key),
+              "unknown key (expected type, enabled or fields)");
       }
     }
   }

@@ -223,8 +223,9 @@ void Builder::resolve(const PendingRef& p) {
   Value v;
   const bool ok = readValue(
       *p.field, p.value, p.objectPath, p.key, v,
-      [&](const FieldDesc& f, const Json& e, const std::string& path, const std::string& key,
-          Value& out) { return readReference(f, e, path, key, p.templateRoot, out); });
+      [&](const FieldDesc& f, const Json& e, const std::string& path, const Key& key, Value& out) {
+        return readReference(f, e, path, key.str(), p.templateRoot, out);
+      });
   if (!ok) return;
   if (!p.field->set(instanceOf(*p.type, *p.component), v))
     error(p.objectPath, p.key,

@@ -5,29 +5,26 @@
 namespace platform::scenefile_detail {
 
 void Builder::readFields(Component& comp, const TypeDesc& type, const Json& fields,
-                         const std::string& path, const std::string& where,
-                         SceneObject* templateRoot) {
+                         const std::string& path, const Key& where, SceneObject* templateRoot) {
   if (!fields.isObject()) {
     error(path, where, "expected an object of field: value, " + got(fields));
     return;
   }
-  for (const auto& [nameView, value] : Members(fields)) {
-    const std::string name(nameView);
-    const std::string key = where + "." + name;
+  for (const auto& [name, value] : Members(fields)) {
+    const Key key(where, name);
     const FieldDesc* f = type.findField(name);
     if (!f) {
-      error(path, key, "unknown field '" + name + "' on type '" + type.name + "'");
+      error(path, key, "unknown field '" + std::string(name) + "' on type '" + type.name + "'");
       continue;
     }
     if (isReferenceKind(f->kind)) {
-      pending_.push_back({&comp, &type, f, value, path, key, templateRoot});
+      pending_.push_back({&comp, &type, f, value, path, key.str(), templateRoot});
       continue;
     }
     Value v;
-    if (!readValue(
-            *f, value, path, key, v,
-            [this](const FieldDesc& fd, const Json& e, const std::string& p, const std::string& k,
-                   Value& out) { return readPlain(fd, e, p, k, out); }))
+    if (!readValue(*f, value, path, key, v,
+                   [this](const FieldDesc& fd, const Json& e, const std::string& p, const Key& k,
+                          Value& out) { return readPlain(fd, e, p, k, out); }))
       continue;
     if (!f->set(instanceOf(type, comp), v)) {
       error(path, key,
@@ -48,8 +45,8 @@ void Builder::readFields(Component& comp, const TypeDesc& type, const Json& fiel
 }
 
 // Kinds that need no other object: numbers, strings, vectors, enumerations, assets.
-bool Builder::readPlain(const FieldDesc& f, const Json& v, const std::string& path,
-                        const std::string& key, Value& out) {
+bool Builder::readPlain(const FieldDesc& f, const Json& v, const std::string& path, const Key& key,
+                        Value& out) {
   auto fail = [&](std::string why) {
     error(path, key, std::move(why));
     return false;
