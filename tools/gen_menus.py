@@ -123,6 +123,19 @@ def settings_panel(panels):
               ])
 
 
+def watch_video_panel(panels):
+    """The watch-video panel: the videos that pay are in the rewards scene, so the panel says so
+    and takes the player there; the menu itself pays nothing."""
+    return ui("WatchVideo", 0, 0, 1000, 600, active=False, color=DARK, children=[
+        label("Title", 0, 180, 900, 90, "Watch a video", 56),
+        label("Text", 0, 40, 900, 120,
+              "Videos that earn coins are in the rewards scene: spin the wheels there.", 36),
+        button("ToRewards", -170, -180, 300, 90, "Go to rewards",
+               [on_screen("spinloader", "loadspin")], color=GREEN),
+        button("No", 170, -180, 260, 90, "Not now", [panels("No")], color=GREY),
+    ])
+
+
 def main_menu():
     menu = lambda op, arg=None: bind(SCREEN, "MainMenu_QN", op, arg)
     panels = lambda op, arg=None: bind(SCREEN, "MainMenuScript_QN", op, arg)
@@ -161,11 +174,7 @@ def main_menu():
         button("Cancel", 500, 280, 90, 90, "X", [panels("OnCancel")], color=RED),
     ])
 
-    watch = ui("WatchVideo", 0, 0, 1000, 600, active=False, color=DARK, children=[
-        label("Title", 0, 180, 900, 90, "Watch a video", 56),
-        label("Text", 0, 40, 900, 120, "Watch a short video to earn coins.", 36),
-        button("No", 0, -180, 260, 90, "Not now", [panels("No")], color=GREY),
-    ])
+    watch = watch_video_panel(panels)
 
     exit_dialog = ui("DialogExit", 0, 0, 900, 500, active=False, color=DARK, children=[
         label("Title", 0, 120, 800, 90, "Leave the game?", 56),
@@ -256,6 +265,7 @@ def main_menu():
         comp("LiveMenu", first={"template": "LivePieceA"}, second={"template": "LivePieceB"}),
         # The store utility's operations, for whoever wants them; no button of the menu uses them.
         comp("AGameUtils"),
+        comp("spinloader"),
     ])
     pieces = [ui("LivePieceA", -700, 300, 200, 200, active=False, color=[0.3, 0.6, 1.0, 0.5]),
               ui("LivePieceB", 700, 300, 200, 200, active=False, color=[1.0, 0.6, 0.3, 0.5])]
