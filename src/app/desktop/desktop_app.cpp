@@ -13,6 +13,7 @@
 
 #include "app/app_setup.h"
 #include "app/command_extensions.h"
+#include "app/desktop/gamepad.h"
 #include "app/desktop/window_state.h"
 #include "app/frontend/held_input.h"
 #include "app/frontend/scenario_recorder.h"
@@ -94,6 +95,8 @@ class WindowRender : public platform::Service {
   std::optional<Vec2> pointer;
   /// Milliseconds the last draw took.
   double lastMs = 0.0;
+  /// The gamepad's focus ring, drawn over the UI.
+  const FocusRing* ring = nullptr;
 
   void render() override {
     fitScreen();
@@ -113,6 +116,7 @@ class WindowRender : public platform::Service {
   /// Draws the current state into the back buffer.
   void draw() {
     std::vector<platform::UiDrawCommand> extra;
+    if (ring) ring->draw(extra);
     const int w = window_.drawableWidth(), h = window_.drawableHeight();
     if (overlay)
       platform::drawFrameOverlay(timings, Vec2(static_cast<float>(w), static_cast<float>(h)),
@@ -313,6 +317,12 @@ int runWindow(AppOptions o) {
   }
   recorder.begin(o.startScene, o.seed, o.dt);
   WindowInput input(engine, recorder);
+  FocusRing ring(engine);
+  view.ring = &ring;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    engine.log().error(std::string("No gamepads: ") + SDL_GetError());
+  Gamepad gamepad(engine, input, ring);
+  gamepad.openAll();
 
   auto toScreen = [&](int x, int y) {
     int ww = 1, wh = 1;
@@ -338,6 +348,7 @@ int runWindow(AppOptions o) {
           running = false;
           break;
         case SDL_MOUSEBUTTONDOWN:
+          ring.clear();  // the mouse took over from the gamepad
           if (ev.button.button == SDL_BUTTON_LEFT)
             input.mouseDown(toScreen(ev.button.x, ev.button.y));
           break;
@@ -390,6 +401,7 @@ int runWindow(AppOptions o) {
           if (ev.window.event == SDL_WINDOWEVENT_LEAVE) input.pointerLeft();
           break;
         default:
+          gamepad.event(ev);
           break;
       }
     }

@@ -244,8 +244,11 @@ void WindowInput::steer() {
   auto held = [&](Key a, Key b) {
     return keys_[static_cast<std::size_t>(a)] || keys_[static_cast<std::size_t>(b)];
   };
-  const bool left = held(Key::Left, Key::A), right = held(Key::Right, Key::D);
-  const bool up = held(Key::Up, Key::W), down = held(Key::Down, Key::S);
+  // A stick past half way counts as its direction's key.
+  const bool left = held(Key::Left, Key::A) || pad_.x < -0.5f;
+  const bool right = held(Key::Right, Key::D) || pad_.x > 0.5f;
+  const bool up = held(Key::Up, Key::W) || pad_.y > 0.5f;
+  const bool down = held(Key::Down, Key::S) || pad_.y < -0.5f;
 
   // Driving the car or riding the bike: the keys hold its on-screen buttons.
   platform::Ui* ui = engine_.service<platform::Ui>();
@@ -271,8 +274,11 @@ void WindowInput::steer() {
   }
 
   // On foot or in the air: the keys steer the player's joystick.
-  const Vec2 at(quantize(static_cast<float>(right) - static_cast<float>(left)),
-                quantize(static_cast<float>(up) - static_cast<float>(down)));
+  const bool keyHeld = held(Key::Left, Key::A) || held(Key::Right, Key::D) ||
+                       held(Key::Up, Key::W) || held(Key::Down, Key::S);
+  const Vec2 at = keyHeld ? Vec2(quantize(static_cast<float>(right) - static_cast<float>(left)),
+                                 quantize(static_cast<float>(up) - static_cast<float>(down)))
+                          : Vec2(quantize(pad_.x), quantize(pad_.y));
   HeldSticks& sticks = installHeldSticks(engine_);
   if (at == Vec2(0.0f)) {
     if (!keyStick_.empty() && sticks.release(keyStick_)) recorder_.stickRelease(keyStick_);
@@ -291,7 +297,29 @@ void WindowInput::steer() {
   recorder_.stickHold(keyStick_, at.x, at.y);
 }
 
+void WindowInput::padStick(Vec2 at) {
+  // A small dead zone: a stick at rest never reads exactly 0.
+  auto dead = [](float v) {
+    return std::abs(v) < 0.2f ? 0.0f : std::round(std::clamp(v, -1.0f, 1.0f) * 10.0f) / 10.0f;
+  };
+  const Vec2 next(dead(at.x), dead(at.y));
+  if (next == pad_) return;
+  pad_ = next;
+  steer();
+}
+
+void WindowInput::padFire(bool down) {
+  if (down == padFire_) return;
+  padFire_ = down;
+  if (down)
+    holdButton(fire_, fireButton());
+  else
+    releaseButton(fire_, true);
+}
+
 void WindowInput::releaseAll() {
+  padStick(Vec2(0.0f));
+  padFire(false);
   for (std::size_t i = 0; i < platform::kKeyCount; ++i)
     if (keys_[i]) key(static_cast<Key>(i), false);
   dragSlider_ = platform::Ref<platform::Slider>();  // it stays where it was dragged to

@@ -76,6 +76,12 @@ class WindowInput {
   /// Clicks `b` as a mouse press and release over it would; false when it is not reachable.
   bool click(platform::Button* b);
 
+  /// A gamepad's left stick (each axis -1..1, y up): it steers and drives as the movement
+  /// keys do, the joystick at the stick's own position.
+  void padStick(Vec2 at);
+  /// A gamepad's fire trigger held or let go: the fire button, as Space holds it.
+  void padFire(bool down);
+
   /// The window lost focus: everything held is let go.
   void releaseAll();
 
@@ -108,6 +114,8 @@ class WindowInput {
   platform::Ref<platform::Button> drive_[4];
   platform::Ref<platform::Button> fire_;
   bool keys_[platform::kKeyCount] = {};
+  Vec2 pad_{0.0f};
+  bool padFire_ = false;
 };
 
 }  // namespace app
