@@ -172,7 +172,8 @@ Controls in the window:
   mouse                 clicks and holds buttons, drags joysticks
   arrow keys, WASD      move, steer and drive; Space fires
   1 2 3 4 5             change into the robot, car, bike, helicopter, plane
-  F                     take off or land;  Q switch weapon;  R fire the rocket
+  F                     take off or land;  H hover;  Q switch weapon;
+                        R fire the rocket
   P, Escape             pause in a mission; elsewhere Escape is the screen's
                         Back button (on the main menu: the Exit question)
   F11, Alt+Enter        full screen on or off
@@ -180,9 +181,9 @@ Controls in the window:
                         directory
   gamepad               left stick moves and steers; right trigger fires, left
                         trigger the rocket; right shoulder switches weapon; X
-                        takes off and lands; left shoulder, D-pad and A change
-                        body; Start pauses; in menus the D-pad or the left stick
-                        moves the focus ring, A presses, B goes back
+                        takes off and lands; Y hovers; left shoulder, D-pad and
+                        A change body; Start pauses; in menus the D-pad or the
+                        left stick moves the focus ring, A presses, B goes back
 
 Options:
   --headless            run without a window, at a fixed frame time

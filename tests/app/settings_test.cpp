@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/packages/ads/ads_sdk.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 using platform::AudioBus;
@@ -31,6 +32,16 @@ TEST(Settings, ThePanelStoresAndAppliesAndTheNextStartReadsThem) {
     panel->EffectsUp();  // held at the top
   panel->EffectsDown();
   panel->ToggleFullScreen();
+  // A dragged slider sets its volume too (in tenths, as the buttons do).
+  auto* musicSlider =
+      first.engine->find("Canvas/SettingsPanel/Music/Slider")->getComponent<platform::Slider>();
+  musicSlider->setValue(0.33f);
+  EXPECT_FLOAT_EQ(settings->musicVolume(), 0.3f);
+  EXPECT_FLOAT_EQ(musicSlider->value(), 0.3f);
+  panel->MusicUp();
+  panel->MusicUp();
+  panel->MusicUp();
+  panel->MusicUp();
 
   auto* audio = first.engine->service<platform::Audio>();
   EXPECT_FLOAT_EQ(audio->busVolume(AudioBus::Music), 0.7f);

@@ -95,6 +95,9 @@ void Gamepad::button(SDL_GameControllerButton b, bool down) {
       case SDL_CONTROLLER_BUTTON_X:
         input_.action(Action::TakeOffLand);
         return;
+      case SDL_CONTROLLER_BUTTON_Y:
+        input_.action(Action::Hover);
+        return;
       case SDL_CONTROLLER_BUTTON_START:
         input_.action(Action::Pause);
         return;

@@ -13,8 +13,8 @@ namespace app {
 
 /// Turns gamepad events into the game's input. In play (the player's joystick is on screen):
 /// the left stick moves and steers, the right trigger fires, the left trigger fires the
-/// rocket, the right shoulder switches weapon, X takes off and lands, Start presses the pause
-/// button, B is the back key, and the left shoulder opens the body tray (the focus ring on
+/// rocket, the right shoulder switches weapon, X takes off and lands, Y hovers, Start presses the
+/// pause button, B is the back key, and the left shoulder opens the body tray (the focus ring on
 /// the body buttons: the D-pad picks, A changes, the shoulder again closes it). Elsewhere
 /// (menus, dialogs): the D-pad and the left stick move the focus ring, A presses, B goes back.
 class Gamepad {

@@ -29,6 +29,8 @@ std::optional<Action> actionOfKey(SDL_Keycode key) {
       return Action::Plane;
     case SDLK_f:
       return Action::TakeOffLand;
+    case SDLK_h:
+      return Action::Hover;
     case SDLK_q:
       return Action::SwitchWeapon;
     case SDLK_r:

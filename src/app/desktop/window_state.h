@@ -17,7 +17,7 @@ namespace app {
 
 struct AppOptions;
 
-/// The action a key stands for (1-5, F, Q, R, P); Escape is the back key of WindowInput::key.
+/// The action a key stands for (1-5, F, H, Q, R, P); Escape is the back key of WindowInput::key.
 std::optional<Action> actionOfKey(SDL_Keycode key);
 
 /// Keeps the window's size and full-screen state: at start the size asked for (--size), else

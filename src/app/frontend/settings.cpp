@@ -99,6 +99,26 @@ void SettingsPanel::step(bool musicBus, float by) {
   Refresh();
 }
 
+void SettingsPanel::onEnabled() {
+  if (!listening_) {
+    listening_ = true;
+    auto follow = [this](bool musicBus) {
+      return [this, musicBus](float v) {
+        Settings* s = settings();
+        if (!s) return;
+        if (musicBus)
+          s->setMusicVolume(v);
+        else
+          s->setEffectsVolume(v);
+        Refresh();
+      };
+    };
+    if (auto* m = music.get()) m->addListener(follow(true));
+    if (auto* e = effects.get()) e->addListener(follow(false));
+  }
+  Refresh();
+}
+
 void SettingsPanel::ToggleFullScreen() {
   if (Settings* s = settings()) s->setFullScreen(!s->fullScreen());
   Refresh();

@@ -74,13 +74,15 @@ class SettingsPanel : public platform::Component {
   /// Shows the current values.
   void Refresh();
 
-  void onEnabled() override { Refresh(); }
+  /// Shows the values, and from the first time on follows the sliders when they are dragged.
+  void onEnabled() override;
 
   static void describe(platform::TypeInfo<SettingsPanel>& t);
 
  private:
   static constexpr float kUp = Settings::kStep;
   void step(bool musicBus, float by);
+  bool listening_ = false;
   Settings* settings() const;
 };
 

@@ -58,10 +58,10 @@ const std::vector<std::string> kBackButtons = {"PrivacyCross", "Close", "Cancel"
 
 const std::vector<std::string>& actionButtons(Action a) {
   static const std::vector<std::string> table[] = {
-      {"RoboBt"},   {"CarBt"},    {"BikeBt"},
-      {"HeliBt"},   {"PlaneBt"},  {"TakeOffBt", "LandBt"},
-      {"WeaponBt"}, {"RocketBt"}, {"PauseButton"},
-      kBackButtons,
+      {"RoboBt"},      {"CarBt"},    {"BikeBt"},
+      {"HeliBt"},      {"PlaneBt"},  {"TakeOffBt", "LandBt"},
+      {"HoverBt"},     {"WeaponBt"}, {"RocketBt"},
+      {"PauseButton"}, kBackButtons,
   };
   return table[static_cast<std::size_t>(a)];
 }

@@ -31,7 +31,7 @@ using platform::Vec2;
 ///    and Space holds the fire button on screen.
 /// Points are screen pixels with the origin at the bottom-left corner.
 ///
-/// The game's actions (keys 1-5, F, Q, R, P, Escape; a gamepad's buttons) are presses of the
+/// The game's actions (keys 1-5, F, H, Q, R, P, Escape; a gamepad's buttons) are presses of the
 /// on-screen buttons that do them (Action), so a recording replays them as `press` lines.
 
 /// What a key or a gamepad button asks for.
@@ -42,6 +42,7 @@ enum class Action {
   Helicopter,    ///< 4
   Plane,         ///< 5
   TakeOffLand,   ///< F: take off, or land when flying
+  Hover,         ///< H: hover (while flying)
   SwitchWeapon,  ///< Q
   Rocket,        ///< R
   Pause,         ///< P: the pause button
