@@ -224,7 +224,8 @@ bool VellumAds::IsRewardedVideoAvailable() {
 void VellumAds::openStoreAddress(std::string_view op, const std::string& address) {
   // A store page or a web page; anything else the advert service sends is refused.
   std::string why;
-  const bool store = address.starts_with("market:") || address.starts_with("https:");
+  const std::string scheme = platform::addressScheme(address);
+  const bool store = scheme == "market" || scheme == "https";
   if (!store || !platform::isOpenableAddress(address, why)) {
     if (why.empty())
       why = address.empty() ? "the advert service gave no address"

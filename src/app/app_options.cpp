@@ -1,7 +1,9 @@
 #include "app/app_options.h"
 
 #include "app/privacy_text.h"
+#include "platform/core/printable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +28,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
   AppOptions o;
   bool validate = false;
   bool help = false;
+  std::vector<std::string> given;  // options with a value seen so far
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& v) {
@@ -33,6 +36,12 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
         error = a + " needs a value";
         return false;
       }
+      // An option given twice is a mistake in the command: neither value is taken silently.
+      if (std::find(given.begin(), given.end(), a) != given.end()) {
+        error = a + " is given twice";
+        return false;
+      }
+      given.push_back(a);
       v = args[++i];
       return true;
     };
@@ -78,7 +87,8 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       std::uint64_t w = 0, h = 0;
       if (x == std::string::npos || !parseU64(v.substr(0, x), w) || !parseU64(v.substr(x + 1), h) ||
           w < 320 || h < 240 || w > 16384 || h > 16384) {
-        error = "--size takes WIDTHxHEIGHT in pixels, at least 320x240, got '" + v + "'";
+        error = "--size takes WIDTHxHEIGHT in pixels, at least 320x240, got '" +
+                platform::printableExcerpt(v) + "'";
         return false;
       }
       o.width = static_cast<int>(w);
@@ -103,25 +113,27 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
     } else if (a == "--seed") {
       if (!value(v)) return false;
       if (!parseU64(v, o.seed)) {
-        error = "--seed takes a whole number of 0 or more, got '" + v + "'";
+        error =
+            "--seed takes a whole number of 0 or more, got '" + platform::printableExcerpt(v) + "'";
         return false;
       }
     } else if (a == "--dt") {
       if (!value(v)) return false;
       if (!parseSeconds(v, o.dt) || o.dt <= 0.0 || o.dt > 1.0) {
-        error = "--dt takes seconds per frame, more than 0 and at most 1, got '" + v + "'";
+        error = "--dt takes seconds per frame, more than 0 and at most 1, got '" +
+                platform::printableExcerpt(v) + "'";
         return false;
       }
     } else if (a == "--platform") {
       if (!value(v)) return false;
       auto p = platform::parsePlatform(v);
       if (!p) {
-        error = "--platform takes android or desktop, got '" + v + "'";
+        error = "--platform takes android or desktop, got '" + platform::printableExcerpt(v) + "'";
         return false;
       }
       o.platform = *p;
     } else {
-      error = "unknown option '" + a + "'";
+      error = "unknown option '" + platform::printableExcerpt(a) + "'";
       return false;
     }
   }

@@ -196,3 +196,12 @@ TEST(RecordedGame, ArrowKeysHoldTheBikesButtons) {
   EXPECT_NE(text.find("pointer-up Canvas/BikeCanvas/Left"), std::string::npos) << text;
   EXPECT_EQ(text.find("stick-hold"), std::string::npos) << "the keys do not steer the stick";
 }
+
+// A record the disk refuses is a failure the caller hears of, not a game "recorded".
+TEST(RecordedGame, AWriteTheDiskRefusesFailsTheRecord) {
+  app::ScenarioRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open("/dev/full", error)) << error;
+  EXPECT_FALSE(recorder.begin("MainMenu3", 1, 1.0 / 60));
+  EXPECT_FALSE(recorder.good());
+}

@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -197,9 +198,13 @@ bool loadStartScene(platform::Engine& engine, const std::string& scene, std::str
   std::string name = scene;
   const bool digits = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
   if (digits) {
-    name = engine.scenes().nameAt(std::stoi(scene));
-    if (name.empty()) {
-      error = "there is no scene at build index " + scene;
+    int index = -1;
+    const auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+    if (ec == std::errc() && end == scene.data() + scene.size())
+      name = engine.scenes().nameAt(index);
+    if (ec != std::errc() || name.empty()) {
+      error = "there is no scene at build index " + scene.substr(0, 40) +
+              (scene.size() > 40 ? "..." : "");
       return false;
     }
   }
@@ -307,15 +312,19 @@ int runWindow(AppOptions o) {
 
   // Play: the person at the window is the input.
   if (auto* application = engine.service<platform::Application>()) application->setHeadless(false);
-  if (!o.record.empty() && !recorder.open(o.record, error)) {
-    std::cerr << "robocity: " << error << "\n";
-    return kExitFailed;
-  }
   if (!loadStartScene(engine, o.startScene, error)) {
     std::cerr << "robocity: " << error << "\n";
     return kExitFailed;
   }
-  recorder.begin(o.startScene, o.seed, o.dt);
+  // The record is opened (and an earlier one replaced) only once the game can start.
+  if (!o.record.empty() && !recorder.open(o.record, error)) {
+    std::cerr << "robocity: " << error << "\n";
+    return kExitFailed;
+  }
+  if (!recorder.begin(o.startScene, o.seed, o.dt)) {
+    std::cerr << "robocity: cannot write the record " << o.record.string() << "\n";
+    return kExitFailed;
+  }
   WindowInput input(engine, recorder);
   FocusRing ring(engine);
   view.ring = &ring;
@@ -451,7 +460,11 @@ int runWindow(AppOptions o) {
     }
   }
   lifecycle.closing();
-  recorder.finish(engine);
+  if (!recorder.finish(engine)) {
+    std::cerr << "robocity: the record " << o.record.string()
+              << " could not be written whole (a write failed)\n";
+    return kExitFailed;
+  }
   if (!o.record.empty())
     std::cerr << "robocity: recorded the game in " << o.record.string() << "\n";
   return 0;

@@ -32,8 +32,12 @@ bool ScenarioRecorder::open(const std::filesystem::path& file, std::string& erro
   return true;
 }
 
-void ScenarioRecorder::begin(std::string_view startScene, std::uint64_t seed, double dt) {
-  if (!recording()) return;
+void ScenarioRecorder::checkWritten() {
+  if (!out_) failed_ = true;
+}
+
+bool ScenarioRecorder::begin(std::string_view startScene, std::uint64_t seed, double dt) {
+  if (!recording()) return true;
   char dtText[32];
   std::snprintf(dtText, sizeof dtText, "%.17g", dt);
   out_ << "# A game played in the window, recorded by robocity --record.\n"
@@ -41,6 +45,8 @@ void ScenarioRecorder::begin(std::string_view startScene, std::uint64_t seed, do
        << " (and a fresh --data-dir)\n"
        << "load-scene " << argument(startScene) << "\n";
   out_.flush();
+  checkWritten();
+  return good();
 }
 
 void ScenarioRecorder::flushFrames() {
@@ -54,6 +60,7 @@ void ScenarioRecorder::line(std::string_view command, std::string_view arg) {
   flushFrames();
   out_ << command << " " << argument(arg) << "\n";
   out_.flush();
+  checkWritten();
 }
 
 void ScenarioRecorder::sliderDrag(std::string_view path, float fraction) {
@@ -72,10 +79,11 @@ void ScenarioRecorder::stickHold(std::string_view name, float x, float y) {
   std::snprintf(xy, sizeof xy, "%.3f %.3f", static_cast<double>(x), static_cast<double>(y));
   out_ << "stick-hold " << argument(name) << " " << xy << "\n";
   out_.flush();
+  checkWritten();
 }
 
-void ScenarioRecorder::finish(platform::Engine& engine) {
-  if (!recording()) return;
+bool ScenarioRecorder::finish(platform::Engine& engine) {
+  if (!recording()) return good();
   flushFrames();
   out_ << "# What the game showed when the recording ended.\n"
        << "expect-scene " << argument(engine.scenes().activeName()) << "\n";
@@ -97,7 +105,11 @@ void ScenarioRecorder::finish(platform::Engine& engine) {
         out_ << "expect-pref " << argument(key) << " " << argument(prefs->getString(key)) << "\n";
     }
   }
+  out_.flush();
+  checkWritten();
   out_.close();
+  if (out_.fail()) failed_ = true;
+  return good();
 }
 
 }  // namespace app

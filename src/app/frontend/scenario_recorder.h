@@ -28,8 +28,8 @@ class ScenarioRecorder {
   bool recording() const { return out_.is_open(); }
 
   /// The first lines: how the run starts (scene by name or index, the seed and frame time,
-  /// as comments for the reader).
-  void begin(std::string_view startScene, std::uint64_t seed, double dt);
+  /// as comments for the reader). False when they could not be written (a full disk).
+  bool begin(std::string_view startScene, std::uint64_t seed, double dt);
   /// One frame was run.
   void frameRun() { ++pendingFrames_; }
 
@@ -51,8 +51,10 @@ class ScenarioRecorder {
   void stickRelease(std::string_view name) { line("stick-release", name); }
 
   /// Writes the frames still to run and the expectations of what `engine` shows now, then
-  /// closes the file. `prefKeys` are the preference keys to check.
-  void finish(platform::Engine& engine);
+  /// closes the file. False when any line of the record could not be written.
+  bool finish(platform::Engine& engine);
+  /// False once a write of the record failed; the record is then incomplete.
+  bool good() const { return !failed_; }
 
   /// `text` as one script argument: quoted when it holds a space, a quote or a '#', or is empty.
   static std::string argument(std::string_view text);
@@ -62,7 +64,11 @@ class ScenarioRecorder {
   void line(std::string_view command, std::string_view arg);
 
   std::ofstream out_;
+  // Notes a failed write (the stream's state after a flush).
+  void checkWritten();
+
   std::uint64_t pendingFrames_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "platform/app/application.h"
 
+#include "platform/core/printable.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,30 +37,49 @@ std::optional<Platform> parsePlatform(std::string_view name) {
   return std::nullopt;
 }
 
+std::string addressScheme(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  std::string scheme(address.substr(0, colon == std::string_view::npos ? 0 : colon));
+  for (char& c : scheme)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
 bool isOpenableAddress(std::string_view address, std::string& error) {
+  const std::string shown = printableExcerpt(address);
   for (char c : address)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
       error = "address contains a control character";
       return false;
     }
-  const std::size_t colon = address.find(':');
-  std::string scheme(address.substr(0, colon == std::string_view::npos ? 0 : colon));
-  for (char& c : scheme)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (address.find(' ') != std::string_view::npos) {
+    error = "address '" + shown + "' contains a space";
+    return false;
+  }
+  const std::string scheme = addressScheme(address);
   bool allowed = false;
   for (std::string_view s : kAllowedAddressSchemes)
     allowed = allowed || scheme == s;
   if (!allowed) {
-    error = address.empty() ? "empty address"
-                            : "address scheme of '" + std::string(address) + "' is not allowed";
+    error = address.empty() ? "empty address" : "address scheme of '" + shown + "' is not allowed";
     return false;
   }
+  const std::string_view rest = address.substr(scheme.size() + 1);
   if (scheme == "https") {
-    const std::string_view rest = address.substr(colon + 1);
-    if (rest.substr(0, 2) != "//" || rest.size() == 2 || rest[2] == '/') {
-      error = "address '" + std::string(address) + "' names no host";
+    // The host: after "//", up to the path, query or fragment, without user information or a
+    // port; it must name something.
+    std::string_view authority = rest.substr(0, 2) == "//" ? rest.substr(2) : std::string_view();
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+      authority = authority.substr(at + 1);
+    const std::string_view host = authority.substr(0, authority.find(':'));
+    if (rest.substr(0, 2) != "//" || host.empty()) {
+      error = "address '" + shown + "' names no host";
       return false;
     }
+  } else if (rest.empty() || rest == "//") {
+    error = "address '" + shown + "' names nothing to open";
+    return false;
   }
   return true;
 }

@@ -26,6 +26,9 @@ std::optional<Platform> parsePlatform(std::string_view name);
 /// The address schemes the game opens: store pages, web pages, mail.
 inline constexpr std::string_view kAllowedAddressSchemes[] = {"market", "https", "mailto"};
 
+/// The scheme of `address` in lower case ("https" for "HTTPS://host"); "" when it has none.
+std::string addressScheme(std::string_view address);
+
 /// True when `address` may be handed to the platform's opener: one of the
 /// allowed schemes (any case), no control characters, a host after "https://".
 /// Otherwise false with `error` set.

@@ -1,5 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
+#include "platform/core/printable.h"
+
 #include <algorithm>
 
 #include "platform/scene/engine.h"
@@ -19,7 +21,7 @@ std::string SceneManager::nameAt(int index) const {
 
 bool SceneManager::inBuildList(std::string_view name) const {
   if (buildIndexOf(name) >= 0) return true;
-  notInBuildList("Scene '" + std::string(name) + "'");
+  notInBuildList("Scene '" + printableExcerpt(name) + "'");
   return false;
 }
 
@@ -70,12 +72,13 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
 
 bool SceneManager::build(const std::string& name, BuiltScene& out) {
   if (!source_) {
-    engine_.log().error("Scene '" + name + "' couldn't be loaded: no scene source");
+    engine_.log().error("Scene '" + printableExcerpt(name) +
+                        "' couldn't be loaded: no scene source");
     return false;
   }
   std::string error;
   if (!source_->build(engine_, name, out, error)) {
-    engine_.log().error("Scene '" + name + "' couldn't be loaded: " + error);
+    engine_.log().error("Scene '" + printableExcerpt(name) + "' couldn't be loaded: " + error);
     return false;
   }
   return true;

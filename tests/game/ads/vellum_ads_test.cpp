@@ -317,6 +317,9 @@ TEST(VellumAds, StoreAddressesOpenOnlyForStoreAndWebSchemes) {
   const Case cases[] = {
       {"market://details?id={appId}", true},
       {"https://play.example.com/store/apps/details?id={appId}", true},
+      // The scheme in any case, as the opener itself takes it.
+      {"HTTPS://play.example.com/store/apps/details?id={appId}", true},
+      {"Market://details?id={appId}", true},
       {"http://example.com/{appId}", false},
       {"mailto:someone@example.com", false},
       {"file:///etc/passwd", false},

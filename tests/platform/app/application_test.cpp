@@ -44,6 +44,16 @@ TEST_F(ApplicationTest, OpensOnlyTheSchemesTheGameUses) {
       {"https:///path", false},
       {"intent://scan#Intent;end", false},
       {"https://store.example.com/\nrm -rf /", false},
+      {"HTTPS://store.example.com/", true},
+      {"https://user@store.example.com:443/x", true},
+      {"https://a b c", false},
+      {"https://@", false},
+      {"https://@/path", false},
+      {"https://:443/", false},
+      {"market:", false},
+      {"market://", false},
+      {"mailto:", false},
+      {"https://" + std::string(10 << 20, 'x') + " y", false},
   };
   Application app(log);
   for (const Case& c : cases) {
@@ -58,6 +68,7 @@ TEST_F(ApplicationTest, OpensOnlyTheSchemesTheGameUses) {
       EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
       EXPECT_NE(log.lines()[0].text.find("cannot open address"), std::string::npos);
       EXPECT_EQ(log.lines()[0].text.find('\n'), std::string::npos);
+      EXPECT_LT(log.lines()[0].text.size(), 300u) << "a message quotes a short excerpt";
     }
   }
   std::size_t allowed = 0;
