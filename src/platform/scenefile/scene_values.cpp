@@ -39,7 +39,7 @@ void Builder::readFields(Component& comp, const TypeDesc& type, const Json& fiel
       std::string why;
       const Asset* a = engine_.loadAsset(f->fileKind, *file, nlohmann::json(), why);
       if (!a || !a->assetError.empty())
-        assetErrors_.push_back({file_, path, key, a ? a->assetError : why});
+        assetErrors_.push_back({file_, path, key.str(), a ? a->assetError : why});
     }
   }
 }
