@@ -89,6 +89,9 @@ platform::SceneObject* RoboTransformControler_RX31::getcurrent_objplayer() {
 }
 
 void RoboTransformControler_RX31::offplayertorkcanvas() {
+  // The level's first second hides the car's controls; a player who is already in the car
+  // by then keeps them, or the car could not be driven.
+  if (current_obj.get() && current_obj.get() == player(1)) return;
   if (!playercanvas.empty()) setActive(playercanvas[0], false);
 }
 
