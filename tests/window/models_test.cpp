@@ -70,7 +70,9 @@ TEST_F(Models, CopiesOfAModelShareOneInstancedDraw) {
   EXPECT_EQ(renderer->stats().meshes, 40);
   EXPECT_EQ(renderer->stats().instances, 40);
   EXPECT_EQ(renderer->stats().triangles, 40 * 12);
-  EXPECT_EQ(renderer->stats().drawCalls - renderer->stats().uiCommands, 1)
+  const platform::RenderStats& s = renderer->stats();
+  EXPECT_EQ(s.shadowDrawCalls, 1) << "one call for their shadows";
+  EXPECT_EQ(s.drawCalls - s.uiCommands - s.shadowDrawCalls, 1)
       << "one call for the 3D view (the UI of this scene is empty)";
 }
 

@@ -190,6 +190,7 @@ void ModelAnimator::onAfterFrame() {
     std::copy(fadePose_.begin(), fadePose_.end(), pose.begin());
   }
   if (spin && !spinners_.empty()) applySpin(*m, dt, pose);
+  ++r->poseVersion;
 }
 
 void ModelAnimator::describe(TypeInfo<ModelAnimator>& t) {

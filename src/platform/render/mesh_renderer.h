@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
 
 #include "platform/assets/sprite.h"
@@ -10,6 +12,17 @@
 #include "platform/scene/scene_object.h"
 
 namespace platform {
+
+/// What the window's shadows keep of a caster between drawn frames (not scene data).
+struct ShadowCasterState {
+  /// Fingerprint of what placed the caster when it was last drawn.
+  std::uint64_t pose = 0;
+  /// Drawn frames since that changed (counting stops at the shadows' settling time).
+  std::uint32_t stillFrames = 0;
+  /// The static shadow map's drawing it is in (0: none).
+  std::uint64_t staticGeneration = 0;
+  bool seen = false;
+};
 
 /// The primitive shapes a MeshRenderer draws.
 enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Plane };
@@ -39,6 +52,8 @@ class MeshRenderer : public Component {
   /// Game time (seconds) until which a hit flash shows: the shape is drawn brightened
   /// toward white, fading over kHitFlashSeconds. Set by flashHit; not scene data.
   double flashUntil = -1.0;
+  /// The window's shadow record of this shape; not scene data.
+  ShadowCasterState shadow;
 
   /// Local-to-world matrix of the shape: the object's transform, then center and size.
   glm::mat4 shapeMatrix() const;

@@ -8,6 +8,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/reflect/type_info.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/model.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
@@ -49,6 +50,11 @@ class ModelRenderer : public Component {
   /// The local pose of every node of the loaded model: its rest pose until an animation
   /// writes it. Empty until loaded.
   std::vector<NodePose> pose;
+  /// Rises each time an animation writes `pose` (the window's shadows tell a still model
+  /// from an animated one by it); not scene data.
+  std::uint32_t poseVersion = 0;
+  /// The window's shadow record of this model; not scene data.
+  ShadowCasterState shadow;
 
   /// Game time (seconds) until which a hit flash shows (see flashHit); not scene data.
   double flashUntil = -1.0;

@@ -22,11 +22,14 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec3 iEmissive;
 layout(location = 12) in vec2 iUvOffset;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowOffset;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmissive;
 out vec3 vWorld;
+out vec3 vShadow;
 void main() {
   vNormal = iNormal * aNormal;
   vUv = aUv + iUvOffset;
@@ -34,6 +37,9 @@ void main() {
   vEmissive = iEmissive;
   vec4 world = iModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
+  // Looked up a little off the surface, so a lit face does not shadow itself.
+  vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+  vShadow = (uLightViewProj * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
   gl_Position = uViewProj * world;
 })";
 
@@ -43,7 +49,11 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmissive;
 in vec3 vWorld;
+in vec3 vShadow;
 uniform sampler2D uTex;
+uniform sampler2DShadow uShadowStatic;
+uniform sampler2DShadow uShadowMoving;
+uniform bool uShadowOn;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -51,9 +61,18 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
+// The lit share at this point: 1 outside the light's box, fading to it over the box's rim.
+float lightReaches() {
+  vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
+  float inside = min(rim.x, rim.y);
+  if (!uShadowOn || inside <= 0.0 || vShadow.z >= 1.0) return 1.0;
+  float s = texture(uShadowStatic, vShadow) * texture(uShadowMoving, vShadow);
+  return mix(1.0, s, clamp(inside * 20.0, 0.0, 1.0));
+}
 void main() {
   vec4 c = vColor * texture(uTex, vUv);
   float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
+  if (diffuse > 0.0) diffuse *= lightReaches();
   vec3 lit = c.rgb * (uAmbient + uLightColor * diffuse) + vEmissive;
   // Distance fog toward the horizon colour, from uFog.x to uFog.y (none when y <= x).
   float f = uFog.y > uFog.x ? clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
@@ -115,6 +134,11 @@ MeshPass::MeshPass() {
   uEye_ = glGetUniformLocation(program_, "uEye");
   uFogColor_ = glGetUniformLocation(program_, "uFogColor");
   uFog_ = glGetUniformLocation(program_, "uFog");
+  uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
+  uShadowOffset_ = glGetUniformLocation(program_, "uShadowOffset");
+  uShadowOn_ = glGetUniformLocation(program_, "uShadowOn");
+  uShadowStatic_ = glGetUniformLocation(program_, "uShadowStatic");
+  uShadowMoving_ = glGetUniformLocation(program_, "uShadowMoving");
   glGenBuffers(1, &instanceVbo_);
 }
 
@@ -124,7 +148,7 @@ MeshPass::~MeshPass() {
 }
 
 void MeshPass::begin(const glm::mat4& viewProjection, const LightingSetup& light,
-                     const ViewFog& fog) {
+                     const ViewFog& fog, const ShadowView& shadow) {
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(uToLight_, 1, glm::value_ptr(light.toLight));
@@ -134,6 +158,19 @@ void MeshPass::begin(const glm::mat4& viewProjection, const LightingSetup& light
   glUniform3fv(uEye_, 1, glm::value_ptr(fog.eye));
   glUniform3fv(uFogColor_, 1, glm::value_ptr(fog.color));
   glUniform2f(uFog_, fog.range.x, fog.range.y);
+  glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+  glUniform1f(uShadowOffset_, shadow.normalOffset);
+  glUniform1i(uShadowOn_, shadow.on && shadow.staticMap && shadow.movingMap ? 1 : 0);
+  // The shadow maps on units 1 and 2 (always bound: a sampler must read a depth texture).
+  glUniform1i(uShadowStatic_, 1);
+  glUniform1i(uShadowMoving_, 2);
+  if (shadow.staticMap && shadow.movingMap) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow.staticMap);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadow.movingMap);
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 void MeshPass::add(const GpuMesh& mesh, GLuint texture, bool blend, bool cull,

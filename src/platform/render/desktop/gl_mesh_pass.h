@@ -18,6 +18,18 @@ namespace platform {
 
 struct RenderStats;
 
+/// What the mesh pass reads to darken what the light does not reach (see ShadowMaps).
+struct ShadowView {
+  /// World to the shadow maps' texture space (x, y in 0..1 across the box, z the depth).
+  glm::mat4 lightViewProj{1.0f};
+  /// Depth textures: the settled casters' map and the moving casters' map.
+  GLuint staticMap = 0, movingMap = 0;
+  /// World units a receiving point is pushed along its normal before it is looked up.
+  float normalOffset = 0.0f;
+  /// Off: everything is lit.
+  bool on = false;
+};
+
 /// A mesh in GPU buffers, with its vertex layout set up for the mesh pass.
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -67,9 +79,10 @@ class MeshPass {
   MeshPass(const MeshPass&) = delete;
   MeshPass& operator=(const MeshPass&) = delete;
 
-  /// Starts a camera's view: its view-projection matrix, the scene's lighting and the
-  /// view's fog.
-  void begin(const glm::mat4& viewProjection, const LightingSetup& light, const ViewFog& fog);
+  /// Starts a camera's view: its view-projection matrix, the scene's lighting, the view's
+  /// fog and the light's shadow maps (bound to texture units 1 and 2).
+  void begin(const glm::mat4& viewProjection, const LightingSetup& light, const ViewFog& fog,
+             const ShadowView& shadow);
   /// Adds one copy of `mesh` (which must outlive the flush).
   void add(const GpuMesh& mesh, GLuint texture, bool blend, bool cull, const MeshInstance& i);
   /// Draws everything added since begin() and empties the batches (keeping their room).
@@ -110,6 +123,8 @@ class MeshPass {
   GLuint program_ = 0;
   GLint uViewProj_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uTex_ = -1;
   GLint uEye_ = -1, uFogColor_ = -1, uFog_ = -1;
+  GLint uLightViewProj_ = -1, uShadowOffset_ = -1, uShadowOn_ = -1, uShadowStatic_ = -1,
+        uShadowMoving_ = -1;
   GLuint instanceVbo_ = 0;
   std::vector<Batch> batches_;
   std::unordered_map<Key, std::size_t, KeyHash> index_;

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/desktop/gl_renderer.h"
+#include "platform/render/desktop/gl_shadow.h"
 #include "platform/render/model_renderer.h"
 #include "platform/scene/engine.h"
 
@@ -83,6 +84,26 @@ void GlModels::submit(MeshPass& pass, GLuint white, double now, RenderStats& sta
       }
     }
     ++stats.meshes;
+  }
+}
+
+void GlModels::castShadows(ShadowMaps& shadows) {
+  for (ModelRenderer* r : renderers_) {
+    const Model* m = r->loadedModel();
+    if (!m) continue;
+    const glm::mat4 world = r->modelMatrix();
+    shadows.touch(r->shadow, casterPose(world, reinterpret_cast<std::uintptr_t>(m) ^
+                                                   (std::uint64_t{r->poseVersion} << 32)));
+    const Uploaded& u = uploaded(*m);
+    m->nodeMatrices(r->pose, nodes_);
+    for (std::size_t n = 0; n < m->nodes.size(); ++n) {
+      for (int p : m->nodes[n].primitives) {
+        const ModelPrimitive& prim = m->primitives[static_cast<std::size_t>(p)];
+        if (prim.material >= 0 && m->materials[static_cast<std::size_t>(prim.material)].blend)
+          continue;  // see-through parts cast nothing
+        shadows.add(u.primitives[static_cast<std::size_t>(p)], world * nodes_[n], r->shadow);
+      }
+    }
   }
 }
 

@@ -12,6 +12,7 @@ namespace platform {
 
 class Engine;
 class ModelRenderer;
+class ShadowMaps;
 struct RenderStats;
 
 /// The models of the scene in GPU memory: each model file's meshes and textures are uploaded
@@ -31,6 +32,8 @@ class GlModels {
   /// Adds what the gathered renderers draw to `pass` at game time `now` (hit flashes);
   /// counts them in `stats`.
   void submit(MeshPass& pass, GLuint white, double now, RenderStats& stats);
+  /// Adds the opaque parts of the gathered models to the light's shadows.
+  void castShadows(ShadowMaps& shadows);
 
  private:
   struct Uploaded {

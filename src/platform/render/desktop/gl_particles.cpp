@@ -20,11 +20,17 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uEye;
+uniform vec2 uFog;
 out vec2 vCorner;
 out vec4 vColor;
+out float vFog;
 void main() {
   vCorner = aCorner;
   vColor = aColor;
+  // The mesh pass's distance fog, taken at the particle's centre.
+  float f = uFog.y > uFog.x ? clamp((distance(aPosSize.xyz, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+  vFog = f * f * (3.0 - 2.0 * f);
   vec3 p = aPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aPosSize.w;
   gl_Position = uViewProj * vec4(p, 1.0);
 })";
@@ -33,11 +39,16 @@ void main() {
 const char* kParticleFs = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+uniform bool uAdditive;
 out vec4 fragColor;
 void main() {
   float r = length(vCorner) * 2.0;
   if (r > 1.0) discard;
-  fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+  // Covering particles turn to the fog's colour; glowing ones, which add light, fade out.
+  vec3 c = uAdditive ? vColor.rgb * (1.0 - vFog) : mix(vColor.rgb, uFogColor, vFog);
+  fragColor = vec4(c, vColor.a * (1.0 - r * r));
 })";
 
 }  // namespace
@@ -47,6 +58,10 @@ GlParticles::GlParticles() {
   uViewProj_ = glGetUniformLocation(program_, "uViewProj");
   uRight_ = glGetUniformLocation(program_, "uRight");
   uUp_ = glGetUniformLocation(program_, "uUp");
+  uEye_ = glGetUniformLocation(program_, "uEye");
+  uFog_ = glGetUniformLocation(program_, "uFog");
+  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
+  uAdditive_ = glGetUniformLocation(program_, "uAdditive");
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                            -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
   glGenVertexArrays(1, &vao_);
@@ -78,7 +93,7 @@ GlParticles::~GlParticles() {
 }
 
 int GlParticles::draw(const ParticleWorld& world, const glm::mat4& view,
-                      const glm::mat4& projection) {
+                      const glm::mat4& projection, const ViewFog& fog) {
   if (world.emitters().empty()) return 0;
   const auto needed = static_cast<std::size_t>(world.largestPool());
   if (needed > capacity_) {
@@ -98,6 +113,9 @@ int GlParticles::draw(const ParticleWorld& world, const glm::mat4& view,
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(vp));
   glUniform3fv(uRight_, 1, glm::value_ptr(right));
   glUniform3fv(uUp_, 1, glm::value_ptr(up));
+  glUniform3fv(uEye_, 1, glm::value_ptr(fog.eye));
+  glUniform2f(uFog_, fog.range.x, fog.range.y);
+  glUniform3fv(uFogColor_, 1, glm::value_ptr(fog.color));
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   glDisable(GL_CULL_FACE);
@@ -107,6 +125,7 @@ int GlParticles::draw(const ParticleWorld& world, const glm::mat4& view,
   for (const ParticleEmitter* e : world.emitters()) {
     const int n = e->instances(staging_);
     if (n == 0) continue;
+    glUniform1i(uAdditive_, e->additive ? 1 : 0);
     if (e->additive)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else

@@ -13,6 +13,7 @@
 #include "platform/render/desktop/gl_models.h"
 #include "platform/render/desktop/gl_particles.h"
 #include "platform/render/desktop/gl_program.h"
+#include "platform/render/desktop/gl_shadow.h"
 #include "platform/render/desktop/gl_sky.h"
 #include "platform/render/desktop/text_cache.h"
 #include "platform/render/mesh.h"
@@ -59,6 +60,7 @@ struct GlRenderer::Impl {
   std::unique_ptr<MeshPass> pass;
   std::unique_ptr<GlModels> models;
   GlSky sky;
+  ShadowMaps shadows;
   GpuMesh shapes[5];
   // Capsules by proportion (radius and height in hundredths of the width).
   std::map<std::pair<int, int>, GpuMesh> capsules;
@@ -91,6 +93,37 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     textures[t] = id;
     return id;
+  }
+
+  // The local-to-world matrix a primitive is drawn at.
+  static glm::mat4 drawnMatrix(const MeshRenderer& r) {
+    glm::mat4 model = r.shapeMatrix();
+    if (r.shape == PrimitiveShape::Capsule) {
+      // The capsule mesh is built 1 wide at its proportions: scale evenly by its width.
+      const float w = std::max(std::min(r.size.x, r.size.z), 1e-4f);
+      model = glm::scale(model, Vec3(1.0f) / r.size * w);
+    }
+    return model;
+  }
+
+  // The light's shadows around what the first camera looks at: opaque primitives but flat
+  // planes, and the opaque parts of models.
+  void castShadows(const Camera& cam, const std::vector<MeshRenderer*>& meshes,
+                   const LightingSetup& light, int width, int height) {
+    const Transform& t = cam.transform();
+    Vec3 ahead = t.forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : Vec3(0.0f);
+    shadows.begin(light, t.position() + ahead * (ShadowMaps::kShadowExtent * 0.25f));
+    for (MeshRenderer* r : meshes) {
+      if (!r->enabled() || r->color.a < 1.0f || r->shape == PrimitiveShape::Plane) continue;
+      const GpuMesh& mesh = meshFor(*r);
+      const glm::mat4 model = drawnMatrix(*r);
+      shadows.touch(r->shadow, casterPose(model, mesh.vao));
+      shadows.add(mesh, model, r->shadow);
+    }
+    models->castShadows(shadows);
+    shadows.render(width, height, *stats);
   }
 
   const GpuMesh& meshFor(const MeshRenderer& r) {
@@ -233,6 +266,7 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
   m.models->gather(m.engine);
   const LightingSetup light = sceneLighting(m.engine);
   const double now = m.engine.time().time;
+  if (!cameras.empty()) m.castShadows(*cameras.front(), meshes, light, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -255,17 +289,12 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
       m.sky.draw(view, projection, Vec3(cam->backgroundColor), Vec3(cam->skyColor));
       ++stats_.drawCalls;
     }
-    m.pass->begin(projection * view, light,
-                  {cam->transform().position(), Vec3(cam->backgroundColor),
-                   Vec2(cam->fogStart, cam->fogEnd)});
+    const ViewFog fog{cam->transform().position(), Vec3(cam->backgroundColor),
+                      Vec2(cam->fogStart, cam->fogEnd)};
+    m.pass->begin(projection * view, light, fog, m.shadows.view());
     for (const MeshRenderer* r : meshes) {
       if (!r->enabled() || r->color.a <= 0.0f) continue;
-      glm::mat4 model = r->shapeMatrix();
-      if (r->shape == PrimitiveShape::Capsule) {
-        // The capsule mesh is built 1 wide at its proportions: scale evenly by its width.
-        const float w = std::max(std::min(r->size.x, r->size.z), 1e-4f);
-        model = glm::scale(model, Vec3(1.0f) / r->size * w);
-      }
+      const glm::mat4 model = Impl::drawnMatrix(*r);
       const Sprite* s = r->sprite.get();
       // A plane has one side: it shows from both.
       m.pass->add(
@@ -276,7 +305,7 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
     }
     m.models->submit(*m.pass, m.white, now, stats_);
     m.pass->flush(stats_);
-    stats_.drawCalls += m.particles.draw(m.particleWorld, view, projection);
+    stats_.drawCalls += m.particles.draw(m.particleWorld, view, projection, fog);
   }
 
   // The UI over the view, then the overlays, then what the front end adds.

@@ -27,6 +27,12 @@ struct RenderStats {
   long long triangles = 0;
   /// UI and overlay commands drawn.
   int uiCommands = 0;
+  /// Shadow maps drawn: the static map (when out of date) and the moving casters' map.
+  int shadowMaps = 0;
+  /// Of drawCalls, those into the shadow maps.
+  int shadowDrawCalls = 0;
+  /// Whether the static shadow map was drawn again this frame.
+  bool staticShadowsDrawn = false;
 };
 
 /// Draws an engine's scene and UI with OpenGL 3.3 core into the current
