@@ -26,8 +26,17 @@ BLUE = (0.2, 0.45, 0.8, 1.0)
 GREEN = (0.2, 0.65, 0.3, 1.0)
 RED = (0.75, 0.2, 0.15, 1.0)
 GREY = (0.35, 0.35, 0.4, 1.0)
-DARK = [0.04, 0.06, 0.1, 0.94]
+DARK = [0.04, 0.06, 0.1, 1.0]
 LOCK = [0.05, 0.05, 0.08, 0.8]
+
+# A panel that opens over its screen: drawn over the rest of its canvas, taking the clicks
+# inside it; the one opened last in front.
+MODAL = comp("ModalPanel")
+
+
+def modal(element):
+    element["components"].append(comp("ModalPanel"))
+    return element
 
 
 def canvas(name, order, children, active=True, extra=()):
@@ -106,7 +115,7 @@ def settings_panel(panels):
         ])
 
     return ui("SettingsPanel", 0, 0, 1100, 720, active=False, color=[0.04, 0.06, 0.1, 1.0],
-              components=[comp("SettingsPanel",
+              components=[MODAL, comp("SettingsPanel",
                                music=ref(target + "/Music/Slider", "Slider"),
                                effects=ref(target + "/Effects/Slider", "Slider"),
                                musicValue=ref(target + "/Music/Value", "Text"),
@@ -126,7 +135,8 @@ def settings_panel(panels):
 def watch_video_panel(panels):
     """The watch-video panel: the videos that pay are in the rewards scene, so the panel says so
     and takes the player there; the menu itself pays nothing."""
-    return ui("WatchVideo", 0, 0, 1000, 600, active=False, color=DARK, children=[
+    return ui("WatchVideo", 0, 0, 1000, 600, active=False, color=DARK, components=[MODAL],
+              children=[
         label("Title", 0, 180, 900, 90, "Watch a video", 56),
         label("Text", 0, 40, 900, 120,
               "Videos that earn coins are in the rewards scene: spin the wheels there.", 36),
@@ -149,13 +159,14 @@ def main_menu():
                         children=[ui("Empty", 0, 0, 140, 140, color=[0.4, 0.4, 0.45, 1]),
                                   ui("Filled", 0, 0, 140, 140, active=False,
                                      color=[1.0, 0.8, 0.1, 1])]))
-    rate_panel = ui("RateUsPanel", 0, 0, 1200, 700, active=False, color=DARK, children=[
+    rate_panel = ui("RateUsPanel", 0, 0, 1200, 700, active=False, color=DARK, components=[MODAL],
+                    children=[
         label("Title", 0, 250, 900, 90, "Rate us", 60),
         ui("Stars", 0, 0, 1000, 200, children=stars),
         button("Submit", 0, -170, 300, 100, "Submit", [panels("OnSubmit")], active=False,
                color=GREEN),
         label("ThanksText", 0, -170, 900, 80, "Thank you for your rating!", 40, active=False),
-        ui("RateStore", 380, -280, 300, 80,
+        ui("RateStore", 330, -250, 300, 80,
                   components=[comp("Image", sprite="panel", color=list(BLUE)), comp("Button"),
                               comp("RateUS")],
                   children=[label("Label", 0, 0, 300, 80, "Store page", 30)]),
@@ -166,7 +177,8 @@ def main_menu():
                        color=[0.9, 0.9, 0.95, 1],
                        children=[label("Label", 0, 0, 220, 60, "Ad", 30)])
              for k in range(3)]
-    more_apps = ui("MoreAppsPanel", 0, 0, 1200, 700, active=False, color=DARK, children=[
+    more_apps = ui("MoreAppsPanel", 0, 0, 1200, 700, active=False, color=DARK,
+                   components=[MODAL], children=[
         label("Title", 0, 250, 900, 90, "More games", 60),
         ui("Slots", 0, 0, 1000, 300, children=slots),
         button("Store", -220, -240, 360, 90, "More in the store", [menu("MoreApps")]),
@@ -176,14 +188,15 @@ def main_menu():
 
     watch = watch_video_panel(panels)
 
-    exit_dialog = ui("DialogExit", 0, 0, 900, 500, active=False, color=DARK, children=[
+    exit_dialog = ui("DialogExit", 0, 0, 900, 500, active=False, color=DARK, components=[MODAL],
+                     children=[
         label("Title", 0, 120, 800, 90, "Leave the game?", 56),
         button("Yes", -170, -120, 260, 100, "Yes", [menu("ButtonYes")], color=RED),
         button("No", 170, -120, 260, 100, "No", [menu("ButtonNo")], color=GREEN),
     ])
 
     side = ui("SidePanel", -260, 0, 420, 880, anchor=(1, 0.5), active=False, color=DARK,
-              children=[
+              components=[MODAL], children=[
                   button("Privacy", 0, 300, 340, 90, "Privacy policy",
                          [privacy("OnPrivacyButtonClicked")]),
                   button("Developer", 0, 180, 340, 90, "Developer page",
@@ -203,11 +216,13 @@ def main_menu():
     # buttons reach an inactive holder of the consent screen's controller, whose operations
     # only store the answer.
     choice = lambda op: bind("ConsentChoice", "AdsConsentFirstController", op)
-    privacy_view = ui("PrivacyScroll", 0, 0, 1600, 960, active=False, color=DARK,
-                      components=[comp("Privacy_PolicyUIText",
+    # Narrower than the screen, so it stays clear of the icon advert in the corner, which the
+    # advert layer draws over every canvas.
+    privacy_view = ui("PrivacyScroll", 0, 0, 1400, 960, active=False, color=DARK,
+                      components=[MODAL, comp("Privacy_PolicyUIText",
                                        privacyUI=[ref("Canvas/PrivacyScroll/PrivacyText", "Text")])],
                       children=[
-                          label("PrivacyText", 0, 50, 1480, 800, "", 21),
+                          label("PrivacyText", 0, 50, 1300, 800, "", 21),
                           button("Withdraw", -250, -405, 440, 90, "Withdraw consent",
                                  [choice("On_withdraw")], color=GREY),
                           button("Agree", 250, -405, 440, 90, "I agree",
@@ -236,8 +251,8 @@ def main_menu():
         side,
         settings_panel(panels),
         privacy_view,
-        button("PrivacyCross", 740, 420, 90, 90, "X", [privacy("OnExitButtonClicked")],
-               active=False, color=RED),
+        modal(button("PrivacyCross", 640, 420, 90, 90, "X", [privacy("OnExitButtonClicked")],
+                     active=False, color=RED)),
         watch,
         rate_panel,
         more_apps,
@@ -416,9 +431,22 @@ def top_bar(title, component, back_op, xs):
               children=pieces)
 
 
+# The chapter-1 list: ten cards in a strip wider than its view. The game itself moves the strip
+# to x = -974 when the player comes back from mission 3 or later (so the later missions show);
+# the strip is wide enough that this stays inside its scrolling range, and it is placed at the
+# start of that range, the first missions in view.
+M1_VIEW_W = 1800
+M1_CARD_W, M1_CARD_GAP, M1_MARGIN = 300, 60, 180
+M1_CONTENT_W = 2 * M1_MARGIN + 10 * M1_CARD_W + 9 * M1_CARD_GAP
+M1_CONTENT_X = (M1_CONTENT_W - M1_VIEW_W) // 2
+assert -M1_CONTENT_X <= -974 <= M1_CONTENT_X, "the game's jump must stay in the scroll range"
+
+
 def mission_one():
     c = "Canvas/LevelSelection/Scroll/Content"
-    missions = [lockable(f"Mission{k + 1}", -800 + k * 300, 0, 270, 340, f"Mission {k + 1}",
+    first = -M1_CONTENT_W / 2 + M1_MARGIN + M1_CARD_W / 2
+    missions = [lockable(f"Mission{k + 1}", first + k * (M1_CARD_W + M1_CARD_GAP), 0, M1_CARD_W,
+                         340, f"Mission {k + 1}",
                          [on_screen("MissionOneSelection_QN", "OnLevelsBt", k)])
                 for k in range(10)]
     screen_canvas = canvas("Canvas", 0, [
@@ -430,8 +458,9 @@ def mission_one():
         ]),
         ui("LevelSelection", 0, -40, 1920, 700, active=False, children=[
             label("Title", 0, 300, 1200, 100, "Choose a mission", 64),
-            ui("Scroll", 0, -20, 1920, 420, children=[
-                ui("Content", 0, 0, 3400, 400, children=missions),
+            ui("Scroll", 0, -20, M1_VIEW_W, 420, color=[0, 0, 0, 0],
+               components=[comp("ScrollRect", content=ref(c))], children=[
+                ui("Content", M1_CONTENT_X, 0, M1_CONTENT_W, 400, children=missions),
             ]),
         ]),
         top_bar("Chapter 1", "MissionOneSelection_QN", "OnBtnBack", (180, 780, 1360)),
@@ -455,7 +484,7 @@ def mission_one():
 
 def mission_two():
     c = "Canvas/Missions"
-    missions = [lockable(f"Mission{k + 1}", -750 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
+    missions = [lockable(f"Mission{k + 1}", -500 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
                          f"Mission {k + 6}" if k < 5 else "Mission 6 again",
                          [on_screen("MissionTwoSelection_RX31", f"OnBtnLevel{k + 1}")])
                 for k in range(6)]
@@ -485,7 +514,7 @@ def mission_two():
 
 def mission_three():
     c = "Canvas/Missions"
-    missions = [lockable(f"Mission{k + 1}", -750 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
+    missions = [lockable(f"Mission{k + 1}", -500 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
                          f"Mission {k + 11}",
                          [on_screen("MissionThreeSelection", f"OnBtnLevel{k + 1}")])
                 for k in range(6)]

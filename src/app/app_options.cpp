@@ -244,6 +244,8 @@ object). Static fields are TYPE.FIELD of their holder type.
                                  the next frame and up the one after
   stick NAME X Y SECONDS         joystick NAME moves at (X, Y) for SECONDS, then ends
   hold PATH SECONDS              press and hold the button at PATH, then release
+  scroll PATH DX DY              move the scrolling list at PATH by DX DY reference
+                                 pixels (a drag or the wheel), as far as it goes
   set-pref KEY VALUE             an integer when VALUE reads as one, else a string
   expect-pref KEY VALUE          an absent key reads as 0 or ""
   set-static TARGET VALUE

@@ -204,6 +204,21 @@ TEST_F(LayoutCheck, EveryShippedScreenAndEveryHudStateIsClear) {
   std::vector<State> states;
   for (const std::string& scene : shippedScenes())
     states.push_back({scene, scene, "wait 5\n"});
+  // The main menu with each of its panels open.
+  for (const char* open :
+       {"press Canvas/MenuToggle\n", "press Canvas/MenuToggle\npress Canvas/SidePanel/Watch\n",
+        "press Canvas/MenuToggle\npress Canvas/SidePanel/Settings\n", "press Canvas/RateUs\n",
+        "press Canvas/MoreApps\nwait 1.5\n", "press Canvas/PrivacyButton\n", "press Canvas/Exit\n"})
+    states.push_back({std::string("MainMenu3, ") + open, "MainMenu3",
+                      std::string("wait 1\n") + open + "frames 1\n"});
+  // The chapter-1 list as placed, and after the game's jump back from a later mission.
+  states.push_back({"Mission1 list", "Mission1",
+                    "set-pref Tank1 10\nload-scene Mission1\nwait 3\n"
+                    "press Canvas/ModeSelection/Missions\nframes 1\n"});
+  states.push_back({"Mission1 list, back from mission 6", "Mission1",
+                    "set-pref Tank1 10\nset-static GlobalScripts.CurrLevelIndex 5\n"
+                    "load-scene Mission1\nwait 3\npress Canvas/ModeSelection/Missions\n"
+                    "frames 1\n"});
   for (const std::string& city : {std::string("The City 1"), std::string("The City 3")})
     for (State& s : hudStates(city, city == "The City 1" ? 5 : 10))
       states.push_back(std::move(s));
@@ -215,4 +230,20 @@ TEST_F(LayoutCheck, EveryShippedScreenAndEveryHudStateIsClear) {
     enter(s);
     EXPECT_EQ(checkNow(s), "") << s.name;
   }
+}
+
+TEST_F(LayoutCheck, ACardItsListCannotBringIntoViewIsFound) {
+  // The chapter-1 list as shipped is clear; a card moved past the end of the strip, or the
+  // strip made too narrow for the cards, leaves cards no scrolling reaches.
+  const State list{"Mission1 list", "Mission1",
+                   "set-pref Tank1 10\nload-scene Mission1\nwait 3\n"
+                   "press Canvas/ModeSelection/Missions\nframes 1\n"};
+  enter(list);
+  EXPECT_EQ(checkNow(list), "");
+  platform::SceneObject* ten = app.engine->find("Canvas/LevelSelection/Scroll/Content/Mission10");
+  ASSERT_NE(ten, nullptr);
+  ten->getComponent<platform::ScreenRect>()->setPosition(Vec2(2100, 0));
+  const std::string found = checkNow(list);
+  EXPECT_NE(found.find("Mission10: cannot be scrolled into its list's view"), std::string::npos)
+      << found;
 }

@@ -200,3 +200,74 @@ TEST(WindowInput, ABannerTakesTheClicksThatLandOnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chapter-1 list as shipped: a drag across a card scrolls the list and presses nothing; a
+// short press clicks the card; the wheel scrolls; the record replays the same moves.
+TEST(WindowInput, TheMouseDragsAndWheelsTheMissionList) {
+  AppFixture app{"input-list"};
+  ASSERT_TRUE(app.install());
+  app::ScenarioRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open(app.dataDir / "played.rcs", error)) << error;
+  platform::ScenarioRunner runner(*app.engine, app.options.dt);
+  std::string message;
+  ASSERT_EQ(runner.run("set-pref Tank1 10\nload-scene Mission1\nframes 2\n"
+                       "call MissionOneSelection_QN.Mission\nframes 1\n",
+                       "list", message),
+            platform::ScriptStatus::Passed)
+      << message;
+  auto* ui = app.engine->service<platform::Ui>();
+  ui->setScreenSize(1280, 720);
+  app::WindowInput input(*app.engine, recorder);
+  platform::SceneObject* content = app.engine->find("Canvas/LevelSelection/Scroll/Content");
+  platform::SceneObject* card = app.engine->find("Canvas/LevelSelection/Scroll/Content/Mission2");
+  ASSERT_TRUE(content && card);
+  auto x = [&] { return content->transform().localPosition().x; };
+  // The loading panel shows once a mission card was pressed.
+  auto loading = [&](bool shown) {
+    return runner.run(std::string("expect-active Loading ") + (shown ? "true" : "false") + "\n",
+                      "check", message) == platform::ScriptStatus::Passed;
+  };
+  const float start = x();
+  const Vec2 at = ui->rectOf(*card).centre();
+  // 200 screen pixels to the left at 1280 x 720 are 300 reference pixels.
+  input.mouseDown(at);
+  input.mouseMove(at + Vec2(-100, 3));
+  input.mouseMove(at + Vec2(-200, 0));
+  input.mouseUp(at + Vec2(-200, 0));
+  EXPECT_NEAR(x(), start - 300.0f, 0.5f);
+  EXPECT_EQ(app.engine->service<platform::Ui>()->rectOf(*card).centre().x, at.x - 200.0f);
+  EXPECT_TRUE(loading(false)) << "a drag presses no card";
+  // Two notches towards the player scroll on by two steps; past the end it stops.
+  const platform::ScrollRect* list =
+      app.engine->find("Canvas/LevelSelection/Scroll")->getComponent<platform::ScrollRect>();
+  input.wheel(at, -2);
+  EXPECT_NEAR(x(), start - 300.0f - 2 * list->wheelStep, 0.5f);
+  input.wheel(at, -100);
+  EXPECT_NEAR(x(), -start, 0.5f);
+  const float end = x();
+  // A press without a drag clicks the card under it.
+  platform::SceneObject* ten = app.engine->find("Canvas/LevelSelection/Scroll/Content/Mission10");
+  const Vec2 tenAt = ui->rectOf(*ten).centre();
+  input.mouseDown(tenAt);
+  input.mouseMove(tenAt + Vec2(2, 1));
+  input.mouseUp(tenAt + Vec2(2, 1));
+  EXPECT_TRUE(loading(true)) << message;
+  // The record replays the moves on a fresh list.
+  recorder.finish(*app.engine);
+  std::ifstream in(app.dataDir / "played.rcs");
+  std::stringstream rec;
+  rec << in.rdbuf();
+  EXPECT_NE(rec.str().find("scroll Canvas/LevelSelection/Scroll -"), std::string::npos)
+      << rec.str();
+  std::string replay = "load-scene Mission1\nframes 2\ncall MissionOneSelection_QN.Mission\n";
+  std::istringstream lines(rec.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("scroll ")) replay += line + "\n";
+  ASSERT_EQ(runner.run(replay, "replay", message), platform::ScriptStatus::Passed) << message;
+  EXPECT_NEAR(x(), end, 0.5f);
+}
+
+}  // namespace

@@ -368,6 +368,14 @@ int runWindow(AppOptions o) {
         case SDL_MOUSEMOTION:
           input.mouseMove(toScreen(ev.motion.x, ev.motion.y));
           break;
+        case SDL_MOUSEWHEEL: {
+          int mx = 0, my = 0;
+          SDL_GetMouseState(&mx, &my);
+          const float notches = static_cast<float>(ev.wheel.y != 0 ? ev.wheel.y : -ev.wheel.x);
+          input.wheel(toScreen(mx, my),
+                      ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+          break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           const bool down = ev.type == SDL_KEYDOWN;

@@ -23,8 +23,17 @@ std::vector<Button*> FocusRing::candidates() const {
     if (!only_.empty() &&
         std::find(only_.begin(), only_.end(), b->sceneObject().name) == only_.end())
       continue;
-    const platform::SceneObject* top = ui->topmostAt(ui->rectOf(b->sceneObject()).centre());
-    if (top && top->getComponentInParent<Button>() == b) out.push_back(b);
+    const platform::SceneObject* top = ui->topmostAt(ui->pressPoint(*b));
+    if (top && top->getComponentInParent<Button>() == b) {
+      out.push_back(b);
+      continue;
+    }
+    // A card its scrolling list can bring into view counts while the list itself shows:
+    // moving the focus onto it scrolls it in.
+    const platform::ScrollRect* list = platform::scrollRectAbove(b->sceneObject());
+    if (!list || !list->canReveal(b->sceneObject())) continue;
+    const platform::SceneObject* atList = ui->topmostAt(list->viewport().centre());
+    if (atList && atList->isChildOf(list->sceneObject())) out.push_back(b);
   }
   return out;
 }
@@ -51,6 +60,9 @@ bool FocusRing::move(Vec2 direction) {
       if (score < bestScore) bestScore = score, best = b;
     }
     focus_ = platform::Ref<Button>(best);
+    if (platform::ScrollRect* list =
+            best ? platform::scrollRectAbove(best->sceneObject()) : nullptr)
+      list->reveal(best->sceneObject());
     return true;
   }
   if (glm::length(direction) < 1e-6f) return false;
@@ -69,6 +81,8 @@ bool FocusRing::move(Vec2 direction) {
   }
   if (!best) return false;
   focus_ = platform::Ref<Button>(best);
+  if (platform::ScrollRect* list = platform::scrollRectAbove(best->sceneObject()))
+    list->reveal(best->sceneObject());
   return true;
 }
 

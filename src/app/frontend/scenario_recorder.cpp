@@ -72,6 +72,16 @@ void ScenarioRecorder::sliderDrag(std::string_view path, float fraction) {
   out_.flush();
 }
 
+void ScenarioRecorder::scroll(std::string_view path, float dx, float dy) {
+  if (!recording()) return;
+  flushFrames();
+  char d[64];
+  std::snprintf(d, sizeof d, "%.3f %.3f", static_cast<double>(dx), static_cast<double>(dy));
+  out_ << "scroll " << argument(path) << " " << d << "\n";
+  out_.flush();
+  checkWritten();
+}
+
 void ScenarioRecorder::stickHold(std::string_view name, float x, float y) {
   if (!recording()) return;
   flushFrames();

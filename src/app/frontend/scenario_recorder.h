@@ -14,7 +14,7 @@ namespace app {
 
 /// Writes a game played in the window as a scenario script: every input as the
 /// command that gives the game the same input headless (press, pointer-down,
-/// pointer-up, key-down, key-up, stick-hold, stick-release), with `frames N`
+/// pointer-up, key-down, key-up, stick-hold, stick-release, slider-drag, scroll), with `frames N`
 /// for the frames run between them. At the end it adds what the game reached
 /// (the scene, every label on screen, and the preference keys it knows of),
 /// so running the script headless checks that the replay reaches the same.
@@ -47,6 +47,8 @@ class ScenarioRecorder {
   void stickHold(std::string_view name, float x, float y);
   /// The slider at `path` was dragged to `fraction` (0..1) of its range.
   void sliderDrag(std::string_view path, float fraction);
+  /// The scrolling list at `path` moved by (dx, dy) reference pixels.
+  void scroll(std::string_view path, float dx, float dy);
   /// Joystick `name` was let go.
   void stickRelease(std::string_view name) { line("stick-release", name); }
 

@@ -146,6 +146,10 @@ void WindowInput::mouseDown(Vec2 p) {
   }
   platform::SceneObject* top = ui->topmostAt(p);
   if (!top) return;
+  // A press in a scrolling list may turn into a drag of it (see mouseMove).
+  dragList_ = platform::Ref<platform::ScrollRect>(ui->scrollAt(p));
+  dragFrom_ = p;
+  listDragging_ = false;
   if (platform::Slider* slider = ui->sliderAt(p)) {
     dragSlider_ = platform::Ref<platform::Slider>(slider);
     dragSlider(p);
@@ -174,11 +178,38 @@ void WindowInput::dragSlider(Vec2 p) {
     recorder_.sliderDrag(s->sceneObject().path(), s->normalizedValue());
 }
 
+void WindowInput::moveList(platform::ScrollRect& list, Vec2 referenceDelta) {
+  const Vec2 moved = list.scrollBy(referenceDelta);
+  if (moved != Vec2(0.0f)) recorder_.scroll(list.sceneObject().path(), moved.x, moved.y);
+}
+
+void WindowInput::wheel(Vec2 p, float notches) {
+  platform::Ui* ui = engine_.service<platform::Ui>();
+  platform::ScrollRect* list = ui ? ui->scrollAt(p) : nullptr;
+  if (!list) return;
+  const Vec2 moved = list->wheel(notches);
+  if (moved != Vec2(0.0f)) recorder_.scroll(list->sceneObject().path(), moved.x, moved.y);
+}
+
 void WindowInput::mouseMove(Vec2 p) {
+  const Vec2 was = pointer_.value_or(p);
   pointer_ = p;
   if (dragSlider_.get()) {
     dragSlider(p);
     return;
+  }
+  if (platform::ScrollRect* list = dragList_.get(); list && dragStick_.empty()) {
+    platform::Ui* ui = engine_.service<platform::Ui>();
+    // Past a few pixels the press is a drag of the list: the card under it lets go unclicked.
+    const float threshold = ui ? std::max(8.0f, ui->screenHeight() / 90.0f) : 8.0f;
+    if (!listDragging_ && glm::length(p - dragFrom_) > threshold) {
+      listDragging_ = true;
+      releaseButton(mouseButton_, false);
+      if (ui) moveList(*list, (p - dragFrom_) / ui->metrics().scaleFactor());
+      return;
+    }
+    if (listDragging_ && ui) moveList(*list, (p - was) / ui->metrics().scaleFactor());
+    if (listDragging_) return;
   }
   if (dragStick_.empty()) return;
   const Vec2 at = toStick(p - dragCentre_, dragHalf_);
@@ -190,6 +221,11 @@ void WindowInput::mouseMove(Vec2 p) {
 
 void WindowInput::mouseUp(Vec2 p) {
   pointer_ = p;
+  dragList_ = platform::Ref<platform::ScrollRect>();
+  if (listDragging_) {
+    listDragging_ = false;
+    return;
+  }
   if (dragSlider_.get()) {
     dragSlider(p);
     dragSlider_ = platform::Ref<platform::Slider>();

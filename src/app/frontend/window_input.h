@@ -9,6 +9,7 @@
 #include "platform/core/ref.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 
 namespace platform {
@@ -26,6 +27,8 @@ using platform::Vec2;
 ///    (the click path of the runner's press: topmost active, enabled,
 ///    interactable button);
 ///  - a press on a touch joystick drags it until the release;
+///  - a press inside a scrolling list that moves further than a few pixels
+///    drags the list instead (the pressed card lets go without a click);
 ///  - every key the Input service knows goes to it; besides, the movement
 ///    keys (arrows, WASD) steer the joystick or hold the car's driving buttons,
 ///    and Space holds the fire button on screen.
@@ -63,6 +66,9 @@ class WindowInput {
   void mouseMove(Vec2 p);
   /// The left mouse button went up at `p`.
   void mouseUp(Vec2 p);
+  /// The mouse wheel turned by `notches` (positive away from the player) with the pointer
+  /// at `p`: the scrolling list under it moves (recorded as `scroll`).
+  void wheel(Vec2 p, float notches);
   /// A key went down or up (repeats are not reported).
   void key(platform::Key key, bool down);
   /// Carries out an action: a click on the first reachable button it names (recorded as
@@ -109,6 +115,11 @@ class WindowInput {
   Vec2 dragAt_{0.0f};
   // A draggable slider the mouse holds.
   platform::Ref<platform::Slider> dragSlider_;
+  // A scrolling list under the mouse press, and whether the press has become its drag.
+  platform::Ref<platform::ScrollRect> dragList_;
+  Vec2 dragFrom_{0.0f};
+  bool listDragging_ = false;
+  void moveList(platform::ScrollRect& list, Vec2 referenceDelta);
   // The keyboard: the stick it steers, the driving buttons and the fire button it holds.
   std::string keyStick_;
   Vec2 keyStickAt_{0.0f};

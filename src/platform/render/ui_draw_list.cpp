@@ -7,6 +7,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/modal_panel.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 struct Element {
   int order = 0;
+  std::uint64_t rank = 0;
   std::size_t sequence = 0;
   std::size_t first = 0;  // commands [first, last) of the scratch list
   std::size_t last = 0;
@@ -278,8 +281,14 @@ std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMet
     const UiRect laid = uiRectOf(o, metrics);
     const UiRect r = pressed(laid, press);
     const Affine2 turn = turnOf(o, metrics);
+    const std::optional<UiRect> clip = clipRectOf(o, metrics);
+    if (clip) {
+      const UiRect shown = intersect(laid, *clip);
+      if (!(shown.min.x < shown.max.x) || !(shown.min.y < shown.max.y)) return true;
+    }
     Element e;
     e.order = canvas->sortingOrder;
+    e.rank = modalRankOf(o);
     e.sequence = sequence++;
     e.first = scratch.size();
     const Button* button = o.getComponent<Button>();
@@ -311,11 +320,15 @@ std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMet
       if (!c.text.runs.empty() && text->color.a > 0.0f) scratch.push_back(std::move(c));
     }
     e.last = scratch.size();
+    if (clip)
+      for (std::size_t i = e.first; i < e.last; ++i)
+        scratch[i].clip = clip;
     if (e.last > e.first) elements.push_back(e);
     return true;
   });
-  std::stable_sort(elements.begin(), elements.end(),
-                   [](const Element& a, const Element& b) { return a.order < b.order; });
+  std::stable_sort(elements.begin(), elements.end(), [](const Element& a, const Element& b) {
+    return a.order != b.order ? a.order < b.order : a.rank < b.rank;
+  });
   std::vector<UiDrawCommand> out;
   out.reserve(scratch.size());
   for (const Element& e : elements)

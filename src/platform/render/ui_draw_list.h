@@ -85,6 +85,9 @@ struct UiDrawCommand {
   DrawText text;
   /// The object it comes from; null for overlays.
   const SceneObject* source = nullptr;
+  /// When set, only the part inside this rectangle (screen pixels) shows: the view of the
+  /// scrolling list the element lies in.
+  std::optional<UiRect> clip;
 };
 
 /// Colour multipliers of a button's image by state.
@@ -100,7 +103,10 @@ struct ButtonTints {
 
 /// Builds what the UI shows, back to front: the elements of every enabled
 /// canvas, canvases in sorting order (equal orders in scene order), elements
-/// in scene order; per element its images, then its slider, then its text.
+/// in scene order with open modal panels in front of the rest of their canvas
+/// (the later opened in front); per element its images, then its slider, then
+/// its text. Elements inside a clipping scrolling list carry its view as their
+/// clip, and those wholly outside it are left out.
 /// Images show the part their fill amount and method say, nine-sliced when
 /// their sprite has a border, turned by their objects' z rotations. A button
 /// shows its state (`pointer`, in screen pixels, is where the mouse is, if

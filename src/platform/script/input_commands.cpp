@@ -46,6 +46,25 @@ void ScenarioRunner::registerInputCommands() {
                 return parseScriptSeconds(c.args[1]) ? "" : "hold takes PATH SECONDS (0 to 3600)";
               }});
 
+  // A drag or the wheel moves a scrolling list: its content by DX DY reference pixels, as far
+  // as the list goes.
+  addCommand("scroll",
+             {3, 3,
+              [](CommandContext& ctx) {
+                SceneObject& o = ctx.objectAt(ctx.arg(0));
+                ScrollRect* s = o.getComponent<ScrollRect>();
+                if (!s || !s->isActiveAndEnabled())
+                  ctx.fail("a scrolling list at '" + ctx.arg(0) + "'",
+                           s ? "one that is not shown" : "none");
+                s->scrollBy(Vec2(*parseScriptFloat(ctx.arg(1)), *parseScriptFloat(ctx.arg(2))));
+              },
+              [](const ScriptCommand& c) -> std::string {
+                for (std::size_t i = 1; i < 3; ++i)
+                  if (!parseScriptFloat(c.args[i]))
+                    return "scroll takes PATH DX DY, got '" + c.args[i] + "'";
+                return {};
+              }});
+
   addCommand("key", {1, 1,
                      [](CommandContext& ctx) {
                        ctx.service<Input>("input").tapKey(*keyFromName(ctx.arg(0)));

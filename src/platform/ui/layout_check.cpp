@@ -66,16 +66,41 @@ std::vector<LayoutProblem> checkLayout(Engine& engine, const Ui& ui, const Layou
     return true;
   });
 
+  // Scrolling lists: their views must be on screen; the controls inside them must be
+  // reachable by scrolling, and only the part of them in view can be pressed now.
+  engine.forEachObject([&](SceneObject& o) {
+    const ScrollRect* s = o.getComponent<ScrollRect>();
+    if (!s || !s->enabled() || !o.activeInHierarchy() || !canvasOf(o)) return true;
+    if (!inside(ui.rectOf(o), screen))
+      problems.push_back(
+          {o.path(), "scrolling view leaves the screen: " + describeRect(ui.rectOf(o))});
+    return true;
+  });
+
   std::vector<Control> pressable;
-  for (const Control& c : controls) {
+  for (Control c : controls) {
+    if (const auto clip = clipRectOf(*c.object, ui.metrics())) {
+      const ScrollRect* list = scrollRectAbove(*c.object);
+      if (list && !list->canReveal(*c.object)) {
+        problems.push_back({c.object->path(), "cannot be scrolled into its list's view " +
+                                                  describeRect(*clip) + ": " +
+                                                  describeRect(c.rect)});
+        continue;
+      }
+      c.rect = intersect(c.rect, *clip);
+      if (c.rect.max.x - c.rect.min.x <= kSlack || c.rect.max.y - c.rect.min.y <= kSlack)
+        continue;  // scrolled out of view now
+    }
     if (!inside(c.rect, screen)) {
       problems.push_back({c.object->path(), "leaves the screen: " + describeRect(c.rect)});
       continue;
     }
     SceneObject* top = ui.topmostAt(c.rect.centre());
     SceneObject* owner = top ? controlOf(*top, rules) : nullptr;
-    // Covered by something that is not a control (a modal panel): not pressable now.
+    // Covered by something that is not a control, or by an open panel in front of it: not
+    // pressable now.
     if (owner != c.object && !(owner && isControl(*owner, rules))) continue;
+    if (owner != c.object && top && modalRankOf(*top) > modalRankOf(*c.object)) continue;
     pressable.push_back(c);
   }
   for (std::size_t i = 0; i < pressable.size(); ++i) {

@@ -36,7 +36,9 @@ struct LayoutProblem {
 /// rectangles, not pixels. The controls are the active, enabled, interactable buttons,
 /// draggable sliders and `rules.interactive` objects on enabled canvases. A control that
 /// something else covers at its centre (a modal panel over it) cannot be pressed now and is
-/// left out of the rules that follow. Problems: a control that leaves the screen; two
+/// left out of the rules that follow. A control inside a clipping scrolling list counts by
+/// the part of it the list shows now, and must be one the list can scroll wholly into its
+/// view, which must lie on screen. Problems: a control that leaves the screen; two
 /// controls that overlap (touching edges do not); a control under a banner or in the
 /// centre; a label drawn on screen whose text does not fit its rectangle at the size it is
 /// drawn at (needs the Ui's font). Sorted by path.

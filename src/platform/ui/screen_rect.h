@@ -23,6 +23,7 @@ struct UiRect {
   bool contains(Vec2 p) const {
     return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
   }
+  bool operator==(const UiRect&) const = default;
 };
 
 /// The screen and the resolution the UI was laid out for. UI sizes and offsets

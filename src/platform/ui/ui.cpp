@@ -29,6 +29,8 @@ std::string_view clickOutcomeName(ClickOutcome outcome) {
       return "no button";
     case ClickOutcome::NotPressed:
       return "not pressed";
+    case ClickOutcome::ScrolledAway:
+      return "scrolled out of its list's view";
   }
   return "?";
 }
@@ -71,6 +73,7 @@ bool takesClicks(const SceneObject& o) {
   for (const Button* b : o.getComponents<Button>())
     if (b->enabled()) return true;
   if (const Slider* s = o.getComponent<Slider>(); s && s->enabled() && s->draggable) return true;
+  if (const ModalPanel* m = o.getComponent<ModalPanel>(); m && m->enabled()) return true;
   return false;
 }
 }  // namespace
@@ -78,17 +81,20 @@ bool takesClicks(const SceneObject& o) {
 SceneObject* Ui::topmostAt(Vec2 point) const {
   SceneObject* best = nullptr;
   int bestOrder = 0;
-  std::uint64_t index = 0;
-  // Scene order is drawing order within one sorting order, so among equals the
-  // last one visited is on top.
+  std::uint64_t bestRank = 0;
+  // Scene order is drawing order within one sorting order and one modal rank, so
+  // among equals the last one visited is on top.
   engine_.forEachObject([&](SceneObject& o) {
-    ++index;
     if (!takesClicks(o)) return true;
     const Canvas* canvas = canvasOf(o);
     if (!canvas || !rectOf(o).contains(point)) return true;
-    if (!best || canvas->sortingOrder >= bestOrder) {
+    if (const auto clip = clipRectOf(o, metrics_); clip && !clip->contains(point)) return true;
+    const std::uint64_t rank = modalRankOf(o);
+    if (!best || canvas->sortingOrder > bestOrder ||
+        (canvas->sortingOrder == bestOrder && rank >= bestRank)) {
       best = &o;
       bestOrder = canvas->sortingOrder;
+      bestRank = rank;
     }
     return true;
   });
@@ -115,6 +121,11 @@ ClickResult Ui::reach(Button& button, Vec2 point) const {
     r.outcome = ClickOutcome::NotOnCanvas;
     return r;
   }
+  if (const auto clip = clipRectOf(button.sceneObject(), metrics_);
+      clip && !clip->contains(point)) {
+    r.outcome = ClickOutcome::ScrolledAway;
+    return r;
+  }
   if (!UiRect{Vec2(0.0f), metrics_.screenSize}.contains(point)) {
     r.outcome = ClickOutcome::OffScreen;
     return r;
@@ -131,8 +142,19 @@ ClickResult Ui::reach(Button& button, Vec2 point) const {
   return r;
 }
 
+Vec2 Ui::pressPoint(const Button& button) const {
+  if (!button.attached()) return Vec2(0.0f);
+  UiRect r = rectOf(button.sceneObject());
+  // A card half scrolled out of its list's view is pressed on the part that shows.
+  if (const auto clip = clipRectOf(button.sceneObject(), metrics_)) {
+    const UiRect shown = intersect(r, *clip);
+    if (shown.min.x < shown.max.x && shown.min.y < shown.max.y) r = shown;
+  }
+  return r.centre();
+}
+
 ClickResult Ui::click(Button& button) {
-  const Vec2 centre = button.attached() ? rectOf(button.sceneObject()).centre() : Vec2(0.0f);
+  const Vec2 centre = pressPoint(button);
   ClickResult r = reach(button, centre);
   if (r.reached()) button.deliverClick();
   return r;
@@ -161,7 +183,7 @@ ClickResult Ui::clickAt(Vec2 point) {
 }
 
 ClickResult Ui::pointerDown(Button& button) {
-  const Vec2 centre = button.attached() ? rectOf(button.sceneObject()).centre() : Vec2(0.0f);
+  const Vec2 centre = pressPoint(button);
   ClickResult r = reach(button, centre);
   if (r.reached()) button.deliverPointerDown();
   return r;
@@ -177,6 +199,15 @@ ClickResult Ui::pointerUp(Button& button) {
   r.outcome = ClickOutcome::Clicked;
   button.deliverPointerUp();
   return r;
+}
+
+ScrollRect* Ui::scrollAt(Vec2 point) const {
+  SceneObject* top = topmostAt(point);
+  for (SceneObject* p = top; p; p = p->parent())
+    if (ScrollRect* s = p->getComponent<ScrollRect>();
+        s && s->enabled() && rectOf(*p).contains(point))
+      return s;
+  return nullptr;
 }
 
 Slider* Ui::sliderAt(Vec2 point) const {
@@ -215,6 +246,8 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Image>("Image");
   registry.add<Button>("Button");
   registry.add<Slider>("Slider");
+  registry.add<ScrollRect>("ScrollRect");
+  registry.add<ModalPanel>("ModalPanel");
 }
 
 }  // namespace platform

@@ -10,7 +10,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/modal_panel.h"
 #include "platform/ui/screen_rect.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_layout.h"
@@ -33,6 +35,7 @@ enum class ClickOutcome {
   NothingThere,     ///< clickAt: nothing that takes clicks lies at the point
   NoButton,         ///< clickAt: what lies on top at the point is not part of a button
   NotPressed,       ///< pointerUp: the button was not held
+  ScrolledAway,     ///< the button lies outside the view of its scrolling list
 };
 
 /// Readable name of an outcome ("clicked", "inactive", "covered", ...).
@@ -59,7 +62,9 @@ struct ClickResult {
 /// hierarchy, enabled, interactable, on an enabled canvas and topmost at the
 /// point: no raycast-target image or button of a canvas with a higher sorting
 /// order, or later in scene order on the same order, lies over it there.
-/// Parts of the button's own tree (its image, its label) do not cover it.
+/// Parts of the button's own tree (its image, its label) do not cover it. An
+/// open ModalPanel lies over everything else of its canvas; an element inside a
+/// clipping ScrollRect takes events only inside the list's viewport.
 class Ui : public Service {
  public:
   /// The service of `engine` (see installUi).
@@ -86,12 +91,15 @@ class Ui : public Service {
   /// Screen rectangle of an object's UI element, in screen pixels.
   UiRect rectOf(const SceneObject& object) const { return uiRectOf(object, metrics_); }
 
-  /// Clicks `button` at the centre of its rectangle.
+  /// Clicks `button` at pressPoint(button).
   ClickResult click(Button& button);
+  /// Where a press of `button` lands: the centre of its rectangle, or of the part of it
+  /// its scrolling list shows.
+  Vec2 pressPoint(const Button& button) const;
   /// Clicks whatever button is on top at a point in screen pixels (origin
   /// bottom-left); an element inside a button counts as the button.
   ClickResult clickAt(Vec2 screenPoint);
-  /// A pointer goes down on `button` (same checks as a click); it stays pressed
+  /// A pointer goes down on `button` at pressPoint (same checks as a click); it stays pressed
   /// until pointerUp.
   ClickResult pointerDown(Button& button);
   /// The pointer held on `button` is released; reaches it whenever it was
@@ -99,8 +107,15 @@ class Ui : public Service {
   ClickResult pointerUp(Button& button);
 
   /// The object on top at a point that takes clicks (raycast-target image,
-  /// enabled button or draggable slider), or null.
+  /// enabled button, draggable slider or open modal panel), or null.
   SceneObject* topmostAt(Vec2 screenPoint) const;
+
+  /// The scrolling list a drag or the wheel at the point moves: the nearest enabled
+  /// ScrollRect on or above the topmost object whose viewport holds the point, or null.
+  ScrollRect* scrollAt(Vec2 screenPoint) const;
+
+  /// The next number of the order modal panels open in.
+  std::uint64_t nextOpening() { return ++openings_; }
 
   /// The draggable slider a pointer going down at the point would hold: the
   /// one the topmost object belongs to, if it is active, enabled and on an
@@ -127,13 +142,14 @@ class Ui : public Service {
   Engine& engine_;
   ScreenMetrics metrics_;
   std::shared_ptr<FontMetrics> font_;
+  std::uint64_t openings_ = 0;
 };
 
 /// Adds the UI service to `engine` (or returns the one it has).
 Ui& installUi(Engine& engine);
 
 /// Registers the UI component types: "Canvas", "ScreenRect", "Text", "Image",
-/// "Button", "Slider".
+/// "Button", "Slider", "ScrollRect", "ModalPanel".
 void registerUiTypes(TypeRegistry& registry);
 
 }  // namespace platform

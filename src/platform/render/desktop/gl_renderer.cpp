@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -69,6 +70,7 @@ struct GlRenderer::Impl {
   GLuint uiVao = 0, uiVbo = 0;
   std::vector<UiVertex> uiVerts;
   GLuint uiTexture = 0;
+  std::optional<UiRect> uiClip;
   TextCache text;
   std::vector<PlacedText> placed;
   std::vector<UiPoint> points;
@@ -176,9 +178,27 @@ struct GlRenderer::Impl {
       uiVerts.push_back({p.position.x, p.position.y, p.uv.x, p.uv.y, c.r, c.g, c.b, c.a});
   }
 
+  // Limits what follows to `clip` (screen pixels, origin bottom-left), or lifts the limit.
+  void clipUi(const std::optional<UiRect>& clip) {
+    if (clip == uiClip) return;
+    flushUi();
+    uiClip = clip;
+    if (!clip) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    const auto x0 = static_cast<GLint>(std::floor(clip->min.x));
+    const auto y0 = static_cast<GLint>(std::floor(clip->min.y));
+    const auto x1 = static_cast<GLint>(std::ceil(clip->max.x));
+    const auto y1 = static_cast<GLint>(std::ceil(clip->max.y));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  }
+
   void drawUi(const std::vector<UiDrawCommand>& list) {
     for (const UiDrawCommand& c : list) {
       ++stats->uiCommands;
+      clipUi(c.clip);
       if (c.kind == UiDrawCommand::Kind::Quad) {
         shape(textureFor(c.quad.texture), c.quad);
       } else {
@@ -188,6 +208,7 @@ struct GlRenderer::Impl {
           quad(p.texture, p.rect, Vec2(0.0f), Vec2(1.0f), p.color);
       }
     }
+    clipUi(std::nullopt);
     flushUi();
   }
 };
