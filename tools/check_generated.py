@@ -3,8 +3,8 @@
 committed scene in assets/scenes differs from what its generator writes now, or when a
 generator fails. Scenes are data: the generator is their source, the JSON its output.
 The generators of other assets (ASSET_GENERATORS: models into assets/models, sounds into
-assets/audio) are checked the same way against their folder: every file one writes must be
-committed unchanged, and no other file may be there."""
+assets/audio, icons into assets/data/ui/icons) are checked the same way against their
+folder: every file one writes must be committed unchanged, and no other file may be there."""
 import filecmp
 import glob
 import os
@@ -19,6 +19,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSET_GENERATORS = {
     "gen_models.py": ("ROBOCITY_MODELS_OUT", "models"),
     "gen_sounds.py": ("ROBOCITY_AUDIO_OUT", "audio"),
+    "gen_icons.py": ("ROBOCITY_ICONS_OUT", "data/ui/icons"),
 }
 
 

@@ -40,8 +40,9 @@ BODY_LOOKS = {name: model(name) for name in ("robot", "car", "bike", "helicopter
 BODY_ANIMATORS = {"robot": "robot", "car": "spin", "helicopter": "spin", "plane": "spin"}
 
 
-def dialog_button(name, x, y, caption, op, arg=None, w=260, h=90):
-    return button(name, x, y, w, h, caption, [bind(DIALOGS, "GameDialogs_QN", op, arg)])
+def dialog_button(name, x, y, caption, op, arg=None, w=260, h=90, icon=None):
+    return button(name, x, y, w, h, caption, [bind(DIALOGS, "GameDialogs_QN", op, arg)],
+                  icon=icon)
 
 
 def panel(name, title, buttons, active=False, extra=None):
@@ -245,9 +246,10 @@ def weapon_controller():
 
 
 def held_button(name, x, y, w, h, caption, down, up, anchor=(0.5, 0.5), active=True,
-                color=(0.2, 0.45, 0.8, 1.0)):
+                color=(0.2, 0.45, 0.8, 1.0), icon=None):
     """A button that acts while held: `down` bindings on press, `up` on release."""
-    b = button(name, x, y, w, h, caption, [], anchor=anchor, active=active, color=color)
+    b = button(name, x, y, w, h, caption, [], anchor=anchor, active=active, color=color,
+               icon=icon)
     fields = b["components"][-1].setdefault("fields", {})
     fields["onPointerDown"] = down
     fields["onPointerUp"] = up
@@ -259,7 +261,7 @@ def weapon_fire_button(name, active):
                        [bind("Player", "WeaponController", "onfireweapon", True),
                         bind("Player", "RoboTransformControler_RX31", "onfirewithweaponsystem")],
                        [bind("Player", "WeaponController", "onfireweapon", False)],
-                       anchor=(1, 0), active=active, color=(0.8, 0.2, 0.15, 1))
+                       anchor=(1, 0), active=active, color=(0.8, 0.2, 0.15, 1), icon="fire")
 
 
 # --- Effects: what the window draws of changes, shots, hits and wrecks ------------
@@ -390,13 +392,13 @@ TRAY_Y = 110
 def transform_button(name, x, caption, target, active=True):
     return button(name, x, TRAY_Y, 140, 140, caption,
                   [bind("Player", "RoboTransformControler_RX31", "start_transformationto_Obj",
-                        target)], anchor=(0.5, 0), active=active)
+                        target)], anchor=(0.5, 0), active=active, icon=target)
 
 
 def flight_button(name, caption, flying, active=True):
     return button(name, -360, 420, 150, 150, caption,
                   [bind("Player", "RoboTransformControler_RX31", "onflymode", flying)],
-                  anchor=(1, 0), active=active)
+                  anchor=(1, 0), active=active, icon="take_off" if flying else "landing")
 
 
 def hover_with(land_button):
@@ -643,10 +645,11 @@ def hud_canvas():
         weapon_fire_button("FireBt", True),
         weapon_fire_button("FireBtCar", False),
         button("WeaponBt", -200, 460, 150, 150, "Switch",
-               [bind("Player", "WeaponController", "changeweaponsystem")], anchor=(1, 0)),
+               [bind("Player", "WeaponController", "changeweaponsystem")], anchor=(1, 0),
+               icon="weapon_switch"),
         button("RocketBt", -200, 640, 150, 150, "Rocket",
                [bind("Player", "RoboTransformControler_RX31", "onfire")], anchor=(1, 0),
-               color=(0.9, 0.45, 0.1, 1)),
+               color=(0.9, 0.45, 0.1, 1), icon="rocket"),
         flight_button("TakeOffBt", "Fly", True),
         hover_with(flight_button("LandBt", "Land", False)),
         ui("HealthBarBack", 270, -150, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
@@ -671,7 +674,7 @@ def hud_canvas():
             comp("Text", text="", fontSize=34),
             comp("TextReading", thisText=ref("Canvas/StoryPanel/ObjectiveText", "Text"))]),
         button("PlayButton", 0, -240, 320, 110, "Play",
-               [bind(DIALOGS, "GameDialogs_QN", "PlayNow")]),
+               [bind(DIALOGS, "GameDialogs_QN", "PlayNow")], icon="next"),
     ])
     # The HUD canvas spans the whole screen at any shape, so its corners are the screen's.
     return obj("Canvas", components=[comp("Canvas", sortingOrder=0),
@@ -684,8 +687,8 @@ def hud_canvas():
         # at 4:3, 75 at 16:9), so nothing moves when a banner comes and goes.
         ui("TimeBG", 0, -160, 260, 80, anchor=(0.5, 1), color=[0, 0, 0, 0.6],
            children=[label("TimeText", 0, 0, 240, 70, "00:00", 44)]),
-        button("PauseButton", -90, -170, 110, 110, "II",
-               [bind(DIALOGS, "TimeController", "Pasue")], anchor=(1, 1)),
+        button("PauseButton", -90, -170, 110, 110, "",
+               [bind(DIALOGS, "TimeController", "Pasue")], anchor=(1, 1), icon="pause"),
         ui("MiniMap", 190, -370, 300, 300, anchor=(0, 1), color=[0.1, 0.2, 0.1, 0.7],
            components=[comp("MapController", player=ref("Player/robot"))]),
         # Shown and hidden by the game; it carries nothing to draw.
@@ -697,16 +700,17 @@ def hud_canvas():
 
 
 def dialog_canvas():
-    home = lambda x: dialog_button("Home", x, -180, "Home", "Btn_Main")
-    restart = lambda x: dialog_button("Restart", x, -180, "Restart", "Btn_Restart")
+    home = lambda x: dialog_button("Home", x, -180, "Home", "Btn_Main", icon="home")
+    restart = lambda x: dialog_button("Restart", x, -180, "Restart", "Btn_Restart",
+                                      icon="restart")
     return obj("DialogCanvas", components=[comp("Canvas", sortingOrder=10),
                                            comp("ScreenRect", size=[1920, 1080, 0])], children=[
         panel("DirectionPanal", "Directions",
-              [dialog_button("Continue", 0, -180, "Continue", "PlayGame")]),
+              [dialog_button("Continue", 0, -180, "Continue", "PlayGame", icon="next")]),
         panel("DialogMission", "Mission",
               [button("Start", 0, -180, 260, 90, "Start",
                       [bind("DialogCanvas/MissionController", "startmission_QN", "StartMission"),
-                       bind(DIALOGS, "GameDialogs_QN", "PlayNow")])],
+                       bind(DIALOGS, "GameDialogs_QN", "PlayNow")], icon="next")],
               extra=[label("Statement", 0, 60, 900, 80, "", 40)]),
         # The mission dialog's controller stays active while the dialog hides, so the
         # start button's click is heard. The mission view follows the robot from high up.
@@ -716,20 +720,22 @@ def dialog_canvas():
                  missionDialoge=ref("DialogCanvas/DialogMission"),
                  statementtxt=ref("DialogCanvas/DialogMission/Statement", "Text"),
                  btnsound="start")]),
-        panel("Paused", "Paused", [dialog_button("Resume", -300, -180, "Resume", "Btn_Resume"),
+        panel("Paused", "Paused", [dialog_button("Resume", -300, -180, "Resume", "Btn_Resume",
+                                                 icon="next"),
                                    home(0), restart(300)]),
         panel("Success", "Mission complete",
-              [dialog_button("Next", -420, -180, "Next", "Btn_Next"), home(-140), restart(140),
-               dialog_button("SpinWheel", 420, -180, "Spin", "spinWheel")]),
+              [dialog_button("Next", -420, -180, "Next", "Btn_Next", icon="next"), home(-140),
+               restart(140), dialog_button("SpinWheel", 420, -180, "Spin", "spinWheel",
+                                           icon="spin")]),
         panel("Failed", "Mission failed", [home(-160), restart(160)]),
         panel("TimesUp", "Time's up", [home(-160), restart(160)]),
         panel("GameOver", "Game over", [home(-160), restart(160)]),
         panel("DiagetHealth", "Get health?",
-              [dialog_button("Resume", -160, -180, "Continue", "GameResume"),
-               dialog_button("Cross", 160, -180, "No", "cross")]),
+              [dialog_button("Resume", -160, -180, "Continue", "GameResume", icon="next"),
+               dialog_button("Cross", 160, -180, "No", "cross", icon="close")]),
         panel("GetMoreNitros", "Get more nitro?",
-              [dialog_button("Resume", -160, -180, "Continue", "GameResume"),
-               dialog_button("Cross", 160, -180, "No", "Nitrocross")]),
+              [dialog_button("Resume", -160, -180, "Continue", "GameResume", icon="next"),
+               dialog_button("Cross", 160, -180, "No", "Nitrocross", icon="close")]),
     ])
 
 

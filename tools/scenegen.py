@@ -88,11 +88,89 @@ def label(name, x, y, w, h, text, size=36, anchor=(0.5, 0.5), active=True,
 
 
 def button(name, x, y, w, h, caption, bindings, anchor=(0.5, 0.5), active=True,
-           color=(0.2, 0.45, 0.8, 1.0)):
+           color=(0.2, 0.45, 0.8, 1.0), icon=None):
+    """A button with its caption in a child "Label". With `icon` (a name of
+    tools/gen_icons.py) a child "Icon" shows it, above a caption band when there is a
+    caption, filling the button when the caption is ""."""
+    children = []
+    caption_box = (0, 0, w, h, 30)
+    if icon is not None:
+        children.append(icon_image("Icon", icon, *icon_place(w, h, bool(caption))))
+        if caption and wide(w, h):
+            # The icon at the left end, the caption in the rest.
+            caption_box = (h * 0.4, 0, w - h * 0.9, h, min(34, int(h * 0.4)))
+        elif caption:
+            band = min(44, h * 0.3)
+            caption_box = (0, -h / 2 + band / 2 + 4, w - 8, band, int(band * 0.62))
+    children.append(label("Label", caption_box[0], caption_box[1], caption_box[2],
+                          caption_box[3], caption, caption_box[4]))
     return ui(name, x, y, w, h, anchor, active,
               [comp("Image", sprite="panel", color=list(color)),
                comp("Button", onClick=bindings)],
-              children=[label("Label", 0, 0, w, h, caption, 30)])
+              children=children)
+
+
+# --- Icons: the sprites of tools/gen_icons.py ------------------------------------------------
+
+ICON_PREFIX = "icons/"
+
+
+def icon_sprite_name(icon):
+    """The sprite name scenes use for an icon; write_scene declares it."""
+    import gen_icons
+    if icon not in gen_icons.ICONS:
+        raise SystemExit(f"scenegen: no icon '{icon}' in tools/gen_icons.py")
+    return ICON_PREFIX + icon
+
+
+def wide(w, h):
+    """A button this shape shows its icon beside its caption, not above it."""
+    return w >= 1.8 * h
+
+
+def icon_place(w, h, captioned):
+    """(x, y, side) of a button's icon: centred, at the left end of a wide captioned
+    button, above the caption band of another captioned one."""
+    if captioned and wide(w, h):
+        side = h * 0.7
+        return -w / 2 + h * 0.5, 0, side
+    if captioned:
+        band = min(44, h * 0.3)
+        side = max(16, min(w * 0.72, h - band - 12))
+        return 0, band / 2 - 2, side
+    side = max(16, min(w, h) * 0.7)
+    return 0, 0, side
+
+
+def icon_image(name, icon, x, y, side, anchor=(0.5, 0.5), color=(1, 1, 1, 1)):
+    """An element showing an icon; it takes no clicks, so it never covers a control."""
+    return ui(name, x, y, side, side, anchor,
+              components=[comp("Image", sprite=icon_sprite_name(icon), color=list(color),
+                               raycastTarget=False)])
+
+
+def declare_icons(scene):
+    """Adds to the scene's sprites every icon one of its images names (a texture of the
+    data folder, ui/icons/<icon>.png), so that no scene names an undeclared icon."""
+    used = set()
+
+    def walk(o):
+        for c in o.get("components", []):
+            for v in c.get("fields", {}).values():
+                for s in (v if isinstance(v, list) else [v]):
+                    if isinstance(s, str) and s.startswith(ICON_PREFIX):
+                        used.add(s)
+        for child in o.get("children", []):
+            walk(child)
+
+    for o in scene.get("objects", []) + scene.get("templates", []):
+        walk(o)
+    if not used:
+        return scene
+    sprites = scene.setdefault("assets", {}).setdefault("sprites", {})
+    for s in sorted(used):
+        sprites.setdefault(s, {"texture": "ui/icons/" + s[len(ICON_PREFIX):] + ".png"})
+    return scene
 
 
 def sound(file, volume=None, bus=None):
@@ -114,6 +192,7 @@ def scenes_dir():
 def write_scene(name, scene):
     """Writes <name>.json into scenes_dir(), in the committed layout."""
     out = os.path.join(scenes_dir(), name + ".json")
+    declare_icons(scene)
     with open(out, "w") as f:
         json.dump(scene, f, indent=1)
         f.write("\n")

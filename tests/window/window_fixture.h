@@ -6,10 +6,10 @@
 #include <string>
 
 #include "../app/app_fixture.h"
+#include "platform/assets/png_file.h"
 #include "platform/render/desktop/gl_renderer.h"
 #include "platform/render/desktop/sdl_window.h"
 #include "platform/render/model_files.h"
-#include "platform/render/png_file.h"
 #include "platform/ui/ui.h"
 
 // The game set up as robocity sets it up, drawn into a 1280 x 720 window (one per process;

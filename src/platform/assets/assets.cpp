@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/png_file.h"
 #include "platform/scene/engine.h"
 
 namespace fs = std::filesystem;
@@ -95,8 +97,13 @@ Texture* Assets::loadTexture(std::string_view path, std::string& error) {
   if (auto* t = static_cast<Texture*>(engine_.findAsset(name, AssetKind::Texture))) return t;
   auto content = readResolved(*file, printableText(path), error);
   if (!content) return nullptr;
-  auto image =
-      decodeJpeg({reinterpret_cast<const std::uint8_t*>(content->data()), content->size()}, error);
+  const std::span<const std::uint8_t> bytes{reinterpret_cast<const std::uint8_t*>(content->data()),
+                                            content->size()};
+  // The format is the file's signature, whatever its name says.
+  static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const bool png = bytes.size() >= sizeof kPngSignature &&
+                   std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin());
+  auto image = png ? decodePng(bytes, kMaxBitmapSide, error) : decodeJpeg(bytes, error);
   if (!image) {
     error = "'" + printableText(path) + "': " + error;
     return nullptr;

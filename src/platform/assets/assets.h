@@ -96,8 +96,8 @@ class Assets : public Service {
   /// Requests made and not yet carried out.
   std::size_t pendingRequests() const { return pending_.size(); }
 
-  /// The texture for a JPEG file of the folder (path as for readFile), decoded
-  /// once and kept in the engine's asset table under its path relative to the
+  /// The texture for a JPEG or PNG file of the folder (told apart by their signatures) (path as for
+  /// readFile), decoded once and kept in the engine's asset table under its path relative to the
   /// folder. Null with `error` set when it cannot be read or decoded.
   Texture* loadTexture(std::string_view path, std::string& error);
   /// Decodes `jpeg` into a texture and a sprite covering all of it, both named

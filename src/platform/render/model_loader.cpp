@@ -9,7 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
-#include "platform/render/png_file.h"
+#include "platform/assets/png_file.h"
 #include "platform/render/tiny_gltf_setup.h"
 
 namespace platform {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/data_tree.h"
 #include "platform/assets/jpeg_maker.h"
+#include "platform/assets/png_file.h"
 #include "platform/scene/engine.h"
 
 using namespace platform;
@@ -44,6 +47,17 @@ class AssetsTest : public ::testing::Test {
     tree.write("data/ui/panel.jpg", makeJpeg(40, 20));
     tree.write("data/ui/not-an-image.jpg", std::string("plain text"));
     tree.write("outside/hidden.jpg", makeJpeg(8, 8));
+    // A 3 x 2 PNG whose top-left pixel is half-transparent orange; a copy cut short.
+    Bitmap icon{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 0)};
+    icon.pixels[0] = 255;
+    icon.pixels[1] = 140;
+    icon.pixels[3] = 128;
+    std::string error;
+    std::filesystem::create_directories(tree.data() / "ui");
+    if (!writePng(tree.data() / "ui/icon.png", icon, error)) ADD_FAILURE() << error;
+    std::ifstream in(tree.data() / "ui/icon.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    tree.write("data/ui/cut.png", whole.substr(0, whole.size() / 2));
   }
   testing_data::DataTree tree;
   TypeRegistry types;
@@ -174,6 +188,15 @@ TEST_F(AssetsTest, SpriteFactoryBuildsFromSceneDescriptions) {
   EXPECT_EQ(part->pivot(), Vec2(0.0f, 1.0f));
   EXPECT_EQ(part->texture(), whole->texture()) << "the texture is decoded once";
 
+  // PNG files are told from JPEG by their signature and keep their alpha.
+  auto* icon = static_cast<Sprite*>(engine.loadAsset(
+      AssetKind::Sprite, "icon", nlohmann::json{{"texture", "ui/icon.png"}}, error));
+  ASSERT_TRUE(icon) << error;
+  ASSERT_EQ(icon->texture()->width(), 3);
+  EXPECT_EQ(icon->texture()->height(), 2);
+  EXPECT_EQ(icon->texture()->pixels()[1], 140);
+  EXPECT_EQ(icon->texture()->pixels()[3], 128);
+
   auto* plain = static_cast<Sprite*>(engine.loadAsset(
       AssetKind::Sprite, "panel", nlohmann::json::parse(R"({"color": [0, 0.5, 1]})"), error));
   ASSERT_TRUE(plain) << error;
@@ -193,6 +216,7 @@ TEST_F(AssetsTest, SpriteFactoryRefusesBadDescriptions) {
       {R"({"texture": "ui/panel.jpg", "size": 3})", "'size'"},
       {R"({"texture": "ui/missing.jpg"})", "no file"},
       {R"({"texture": "ui/not-an-image.jpg"})", "JPEG"},
+      {R"({"texture": "ui/cut.png"})", "ui/cut.png"},
       {R"({"texture": "../outside/hidden.jpg"})", "outside the data folder"},
       {R"({"texture": 7})", "'texture'"},
       {R"({"texture": "ui/panel.jpg", "rect": [30, 0, 20, 20]})", "leaves"},

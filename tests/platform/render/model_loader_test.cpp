@@ -11,7 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "glb_maker.h"
-#include "platform/render/png_file.h"
+#include "platform/assets/png_file.h"
 
 namespace platform {
 namespace {

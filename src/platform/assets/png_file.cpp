@@ -1,4 +1,4 @@
-#include "platform/render/png_file.h"
+#include "platform/assets/png_file.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,4 +1,4 @@
-#include "platform/render/png_file.h"
+#include "platform/assets/png_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
