@@ -1,51 +1,141 @@
 // Drawing "The City 1" with its UI at 1280 x 720 after level setup, in a window (run on a
 // virtual display with Mesa's software rasteriser: make bench does).
+//
+// BM_RenderFrame draws the shipped city; BM_RenderFloor replays the GL calls of that same
+// frame, captured once, with nothing of the engine around them (the frame's floor);
+// BM_RenderPlaceholder draws the city as it was before it had models (kept in
+// bench/fixtures/placeholder: boxes and capsules), the reference a frame with models and
+// effects is held to. Allocations per drawn frame are a counter of each.
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <iostream>
+#include <memory>
+#include <string>
 
+#include "alloc_counter.h"
 #include "city_run.h"
 #include "platform/render/desktop/gl_renderer.h"
 #include "platform/render/desktop/sdl_window.h"
+#include "platform/render/model_files.h"
 #include "platform/ui/ui.h"
+#include "window/gl_capture.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+// Frames drawn before the timing: textures and glyphs are made and the settled casters'
+// shadows are cached.
+constexpr int kWarmFrames = 60;
 
-void BM_RenderFrame(benchmark::State& state) {
-  std::string error;
-  platform::WindowSettings ws;
-  ws.vsync = false;
-  auto window = platform::SdlWindow::open(ws, error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
+// A window, a city in it after 10 s of play, and its renderer, warmed up.
+struct City {
+  std::unique_ptr<platform::SdlWindow> window;
+  std::unique_ptr<bench::CityRun> run;
+  std::unique_ptr<platform::GlRenderer> renderer;
+
+  bool open(const std::filesystem::path& scenes, std::string& error) {
+    platform::WindowSettings ws;
+    ws.vsync = false;
+    window = platform::SdlWindow::open(ws, error);
+    if (!window) {
+      error = "no window: " + error;
+      return false;
+    }
+    run = std::make_unique<bench::CityRun>(scenes);
+    platform::installModelFiles(run->engine(), bench::shippedAssetsDir());  // as the window does
+    if (!run->load(error) || !run->playNow(600, error)) return false;
+    run->engine().service<platform::Ui>()->setScreenSize(kWidth, kHeight);
+    renderer = std::make_unique<platform::GlRenderer>(
+        run->engine(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    for (int i = 0; i < kWarmFrames; ++i)
+      renderer->drawFrame(kWidth, kHeight);
+    glFinish();
+    return true;
   }
-  bench::CityRun run(bench::shippedAssetsDir() / "scenes");
-  if (!run.load(error) || !run.playNow(600, error)) {
-    state.SkipWithError(error.c_str());
-    return;
+  ~City() {
+    renderer.reset();
+    run.reset();
+    window.reset();
   }
-  run.engine().service<platform::Ui>()->setScreenSize(kWidth, kHeight);
-  platform::GlRenderer renderer(run.engine(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  renderer.drawFrame(kWidth, kHeight);  // textures and glyphs made once, outside the timing
-  glFinish();
-  for (auto _ : state) {
-    renderer.drawFrame(kWidth, kHeight);
-    glFinish();  // the frame is drawn, not only queued
-  }
-  state.counters["draw_calls"] = renderer.stats().drawCalls;
-  state.counters["meshes"] = renderer.stats().meshes;
-  state.counters["ui_commands"] = renderer.stats().uiCommands;
+};
+
+void report(benchmark::State& state, const City& city, std::size_t allocations) {
+  const platform::RenderStats& s = city.renderer->stats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
+  state.counters["meshes"] = s.meshes;
+  state.counters["instances"] = s.instances;
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["ui_commands"] = s.uiCommands;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
   const char* vendor = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state.SetLabel(vendor ? vendor : "?");
 }
+
+void drawFrames(benchmark::State& state, const std::filesystem::path& scenes) {
+  City city;
+  std::string error;
+  if (!city.open(scenes, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  bench::AllocationCount count;
+  for (auto _ : state) {
+    city.renderer->drawFrame(kWidth, kHeight);
+    glFinish();  // the frame is drawn, not only queued
+  }
+  report(state, city, count.stop());
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  drawFrames(state, bench::shippedAssetsDir() / "scenes");
+}
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderFloor(benchmark::State& state) {
+  City city;
+  std::string error;
+  if (!city.open(bench::shippedAssetsDir() / "scenes", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  bench::GlCapture capture;
+  capture.begin();
+  city.renderer->drawFrame(kWidth, kHeight);
+  if (!capture.end(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  glFinish();
+  const platform::Bitmap drawn = city.renderer->readPixels(kWidth, kHeight);
+  // The replay must draw what the frame drew, or it is not that frame's floor.
+  capture.replay();
+  glFinish();
+  if (city.renderer->readPixels(kWidth, kHeight).pixels != drawn.pixels) {
+    state.SkipWithError("the replayed calls draw another picture than the frame's");
+    return;
+  }
+  bench::AllocationCount count;
+  for (auto _ : state) {
+    capture.replay();
+    glFinish();
+  }
+  const std::size_t allocations = count.stop();
+  report(state, city, allocations);
+  state.counters["gl_calls"] = static_cast<double>(capture.calls());
+  state.counters["gl_draws"] = static_cast<double>(capture.draws());
+  state.counters["gl_bytes"] = static_cast<double>(capture.bytes());
+}
+BENCHMARK(BM_RenderFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderPlaceholder(benchmark::State& state) {
+  drawFrames(state, std::filesystem::path(ROBOCITY_BENCH_FIXTURES) / "placeholder");
+}
+BENCHMARK(BM_RenderPlaceholder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
