@@ -671,7 +671,7 @@ def hud_canvas():
         label("LevelText", 0, 250, 800, 90, "Level", 60),
         label("StatementText", 0, 120, 1000, 80, "", 44),
         ui("ObjectiveText", 0, -20, 1000, 160, components=[
-            comp("Text", text="", fontSize=34),
+            comp("Text", text="", fontSize=34, color=[0.92, 0.95, 1, 1]),
             comp("TextReading", thisText=ref("Canvas/StoryPanel/ObjectiveText", "Text"))]),
         button("PlayButton", 0, -240, 320, 110, "Play",
                [bind(DIALOGS, "GameDialogs_QN", "PlayNow")], icon="next"),

@@ -11,7 +11,7 @@ the placements of these scenes come from tools/adverts.py (its PLACEMENTS table,
 name and object path).
 """
 from adverts import place_adverts
-from scenegen import bind, button, comp, label, obj, ref, sound, ui, write_scene
+from scenegen import bind, button, comp, label, obj, rect, ref, sound, ui, write_scene
 from scenemodels import animator, model
 
 # The object of each screen that carries its screen components (and the button sound source).
@@ -127,9 +127,62 @@ def settings_panel(panels):
                   row("Effects", -30, "Effects", "EffectsDown", "EffectsUp"),
                   button("FullScreen", 0, -190, 460, 100, "Full screen: off",
                          [op("ToggleFullScreen")]),
+                  button("Quit", 0, -300, 360, 80, "Quit game",
+                         [panels("EnableMenu", ref("Canvas/QuitPanel"))], color=RED),
                   button("Close", 500, 310, 90, 90, "X",
                          [panels("EnableMenu", ref(target))], color=RED),
               ])
+
+
+# The privacy panel's second loader, run as it opens (the panel is active by then).
+PRIVACY_LOAD = bind("Canvas/PrivacyScroll", "PrivacyTextGetter", "onloadprivacycontent")
+
+
+def quit_panel(panels):
+    """Opened from the settings: quit the game (the menu's own exit, without an event), or go
+    back to a fresh main menu, every panel closed (the menu loads itself again)."""
+    target = ref("Canvas/QuitPanel")
+    return ui("QuitPanel", 0, 0, 820, 420, active=False, color=[0.14, 0.18, 0.3, 1],
+              components=[MODAL],
+              children=[
+                  label("Title", 0, 110, 700, 90, "Quit the game?", 54),
+                  button("QuitYes", -190, -90, 320, 100, "Quit", [panels("YesExit")], color=RED),
+                  button("BackToMenu", 190, -90, 320, 100, "Back to menu",
+                         [panels("OnSpinWheel")], color=GREY),
+                  button("Close", 360, 160, 80, 80, "X", [panels("EnableMenu", target)],
+                         color=RED),
+              ])
+
+
+def live_panel():
+    """The menu's live corner, at the right edge (under the side panel when that opens): News shows the featured card (a copy that replaces the one
+    shown before), Like adds a heart (copies that stay)."""
+    live = lambda op: bind(SCREEN, "LiveMenu", op)
+    return ui("LivePanel", -230, 0, 380, 360, anchor=(1, 0.5), color=[0.1, 0.14, 0.24, 1],
+              children=[
+                  label("Title", 0, 130, 340, 60, "Live", 40),
+                  button("News", 0, 40, 300, 80, "News", [live("FirstCycle")]),
+                  button("Like", 0, -60, 300, 80, "Like", [live("SecondCycle")], color=GREY),
+              ])
+
+
+def live_pieces():
+    """The two templates LiveMenu copies at the scene root: canvases of their own (order 0, so
+    an open panel of the menu stays in front), laid over the live corner, taking no clicks."""
+    def piece(name, child):
+        return obj(name, active=False,
+                   components=[comp("Canvas", sortingOrder=0),
+                               comp("ScreenRect", size=[1920, 1080, 0])],
+                   children=[child])
+    card = ui("Card", -230, -135, 340, 70, anchor=(1, 0.5),
+              components=[comp("Image", sprite="panel", color=[0.95, 0.7, 0.2, 1],
+                               raycastTarget=False)],
+              children=[label("Text", 0, 0, 320, 60, "New: the sea base", 30,
+                              color=(0.08, 0.08, 0.12, 1))])
+    heart = ui("Heart", -65, -60, 50, 50, anchor=(1, 0.5),
+               components=[comp("Image", sprite="panel", color=[0.9, 0.25, 0.35, 1],
+                                raycastTarget=False)])
+    return [piece("LivePieceA", card), piece("LivePieceB", heart)]
 
 
 def watch_video_panel(panels):
@@ -198,7 +251,7 @@ def main_menu():
     side = ui("SidePanel", -260, 0, 420, 880, anchor=(1, 0.5), active=False, color=DARK,
               components=[MODAL], children=[
                   button("Privacy", 0, 300, 340, 90, "Privacy policy",
-                         [privacy("OnPrivacyButtonClicked")]),
+                         [privacy("OnPrivacyButtonClicked"), PRIVACY_LOAD]),
                   button("Developer", 0, 180, 340, 90, "Developer page",
                          [panels("OnMoreAppsPanel")]),
                   ui("MoreGames", 0, 60, 340, 90,
@@ -218,11 +271,19 @@ def main_menu():
     choice = lambda op: bind("ConsentChoice", "AdsConsentFirstController", op)
     # Narrower than the screen, so it stays clear of the icon advert in the corner, which the
     # advert layer draws over every canvas.
+    # Opening the panel also runs the second privacy loader, which reads the text and puts the
+    # game's splash picture in the panel's header.
     privacy_view = ui("PrivacyScroll", 0, 0, 1400, 960, active=False, color=DARK,
                       components=[MODAL, comp("Privacy_PolicyUIText",
-                                       privacyUI=[ref("Canvas/PrivacyScroll/PrivacyText", "Text")])],
+                                       privacyUI=[ref("Canvas/PrivacyScroll/PrivacyText", "Text")]),
+                                  comp("PrivacyTextGetter",
+                                       G_loadingsplash=ref("Canvas/PrivacyScroll/Header"))],
                       children=[
-                          label("PrivacyText", 0, 50, 1300, 800, "", 21),
+                          obj("Header", position=(-560, 410, 0), components=[
+                              rect(-560, 410, 192, 108),
+                              comp("Image", enabled=False, color=[1, 1, 1, 1])]),
+                          label("Heading", 80, 410, 900, 90, "Privacy policy", 50),
+                          label("PrivacyText", 0, 0, 1300, 720, "", 20),
                           button("Withdraw", -250, -405, 440, 90, "Withdraw consent",
                                  [choice("On_withdraw")], color=GREY),
                           button("Agree", 250, -405, 440, 90, "I agree",
@@ -244,12 +305,15 @@ def main_menu():
         button("MoreApps", 520, -360, 300, 100, "More apps", [panels("MoreApps")]),
         button("MenuToggle", -90, -90, 120, 120, "=", [panels("EnableMenu", ref("Canvas/SidePanel"))],
                anchor=(1, 1), color=GREY),
-        button("PrivacyButton", 150, 80, 260, 80, "Privacy", [privacy("OnPrivacyButtonClicked")],
+        button("PrivacyButton", 150, 80, 260, 80, "Privacy",
+               [privacy("OnPrivacyButtonClicked"), PRIVACY_LOAD],
                anchor=(0, 0), color=GREY),
         ui("Adicon", 140, -140, 200, 200, anchor=(0, 1), color=[0.9, 0.9, 0.95, 1],
            children=[label("Label", 0, 0, 200, 60, "Ad", 30)]),
+        live_panel(),
         side,
         settings_panel(panels),
+        quit_panel(panels),
         privacy_view,
         modal(button("PrivacyCross", 640, 420, 90, 90, "X", [privacy("OnExitButtonClicked")],
                      active=False, color=RED)),
@@ -282,8 +346,7 @@ def main_menu():
         comp("AGameUtils"),
         comp("spinloader"),
     ])
-    pieces = [ui("LivePieceA", -700, 300, 200, 200, active=False, color=[0.3, 0.6, 1.0, 0.5]),
-              ui("LivePieceB", 700, 300, 200, 200, active=False, color=[1.0, 0.6, 0.3, 0.5])]
+    pieces = live_pieces()
     return scene([
         screen,
         obj("ConsentChoice", active=False, components=[comp("AdsConsentFirstController")]),
@@ -299,6 +362,11 @@ def main_menu():
 MODELS = [("Robot", (0.6, 0.6, 0.7, 1)), ("Car", (0.85, 0.25, 0.2, 1)),
           ("Bike", (0.2, 0.7, 0.3, 1)), ("Helicopter", (0.9, 0.75, 0.2, 1)),
           ("Plane", (0.3, 0.55, 0.9, 1))]
+
+
+ABOUT = {"Robot": "Walks, fights and takes off", "Car": "Fast on the roads",
+         "Bike": "Quick through narrow streets", "Helicopter": "Hovers over the city",
+         "Plane": "The fastest in the sky"}
 
 
 # Each entry's body turning on its stand: (model file, scale that fits it to the stand).
@@ -340,11 +408,14 @@ def add_previews(picker):
 def vehicle_selection():
     pick = lambda op: on_screen("HorseSelection", op)
     # The entries draw no panel: their bodies show through from the camera behind the canvas.
+    # Each entry names its own body under its stand, with a line on what it does.
     models = [ui(name, 0, 40, 700, 460, active=(i == 0),
-                 children=[label("Label", 0, -270, 700, 80, name, 56)])
+                 children=[label("Label", 0, -340, 700, 80, name, 60),
+                           label("About", 0, -410, 1000, 56, ABOUT[name], 34,
+                                 color=(0.8, 0.86, 0.95, 1))])
               for i, (name, _colour) in enumerate(MODELS)]
     picker = canvas("Canvas", 0, [
-        label("Title", 0, 430, 1200, 100, "Choose your robot", 70),
+        label("Title", 0, 430, 1200, 100, "Choose your body", 70),
         ui("Models", 0, 0, 800, 600, children=models),
         button("Previous", -620, 40, 160, 160, "<", [pick("ShowPrevious")]),
         button("Next", 620, 40, 160, 160, ">", [pick("ShowNext")]),

@@ -265,13 +265,15 @@ def panels():
             Crystals=ref(f"{exchange}/GemsLabel", "Text"),
             showed_text=ref(f"{exchange}/Message", "Text"))]),
         panel("FreeTurnPanel", "Free turn", [
-            label("Message", 0, 40, 1000, 60, "Watch a video for new free rounds", 34),
+            label("Message", 0, 40, 1000, 60, "Watch a video for new free rounds and tries", 34),
             button("WatchVideo", -220, -180, 380, 110, "Watch video", [watch]),
             ui("FreeTurnButton", 220, -180, 380, 110, components=[
                 comp("Image", sprite="panel", color=[0.2, 0.6, 0.3, 1]),
                 comp("Button", interactable=False,
                      onClick=[bind(f"Game{HUNT}/Controller", "MiniGame_Controller",
-                                   "ResetGame")])],
+                                   "ResetGame"),
+                              # The video's reward: this visit's tries start again.
+                              bind(MANAGERS, "TryManager", "ResetTries")])],
                children=[label("Label", 0, 0, 380, 110, "Free turn", 30)]),
         ], extra_components=[comp("GetFreeTurn")]),
         notice("NoEnoughCoins", "Not enough coins"),

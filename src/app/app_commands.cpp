@@ -77,11 +77,36 @@ void registerLocalPositionCommand(platform::ScenarioRunner& runner) {
                      }});
 }
 
+// expect-count PATH N: N active objects at PATH (copies of a template share their path).
+void registerCountCommand(platform::ScenarioRunner& runner) {
+  runner.addCommand(
+      "expect-count",
+      {2, 2,
+       [](platform::CommandContext& ctx) {
+         const std::string& path = ctx.arg(0);
+         const std::string want = ctx.arg(1);
+         int n = 0;
+         ctx.engine().forEachObject([&](platform::SceneObject& o) {
+           if (o.path() == path) ++n;
+           return true;
+         });
+         if (std::to_string(n) != want)
+           ctx.fail(want + " objects at '" + path + "'", std::to_string(n));
+       },
+       [](const platform::ScriptCommand& c) -> std::string {
+         const std::string& a = c.args[1];
+         if (a.empty() || a.size() > 6 || a.find_first_not_of("0123456789") != std::string::npos)
+           return "expect-count takes PATH N, got '" + a + "'";
+         return {};
+       }});
+}
+
 }  // namespace
 
 void registerApplicationCommands(platform::ScenarioRunner& runner) {
   registerOpenerAndQuitCommands(runner);
   registerLocalPositionCommand(runner);
+  registerCountCommand(runner);
 }
 
 }  // namespace app

@@ -289,6 +289,7 @@ object). Static fields are TYPE.FIELD of their holder type.
   expect-quit true|false         whether the game has asked to quit
   expect-local-position PATH X Y Z
                                  the position relative to the parent (within 1e-3)
+  expect-count PATH N            N active objects at PATH (copies share a path)
   screenshot FILE                a PNG of the window (--window); headless runs
                                  write an information line and go on
   key-down NAME / key-up NAME    key NAME goes down (up) and stays so

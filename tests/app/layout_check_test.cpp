@@ -208,7 +208,10 @@ TEST_F(LayoutCheck, EveryShippedScreenAndEveryHudStateIsClear) {
   for (const char* open :
        {"press Canvas/MenuToggle\n", "press Canvas/MenuToggle\npress Canvas/SidePanel/Watch\n",
         "press Canvas/MenuToggle\npress Canvas/SidePanel/Settings\n", "press Canvas/RateUs\n",
-        "press Canvas/MoreApps\nwait 1.5\n", "press Canvas/PrivacyButton\n", "press Canvas/Exit\n"})
+        "press Canvas/MoreApps\nwait 1.5\n", "press Canvas/PrivacyButton\n", "press Canvas/Exit\n",
+        "press Canvas/MenuToggle\npress Canvas/SidePanel/Settings\n"
+        "press Canvas/SettingsPanel/Quit\n",
+        "press Canvas/LivePanel/News\npress Canvas/LivePanel/Like\n"})
     states.push_back({std::string("MainMenu3, ") + open, "MainMenu3",
                       std::string("wait 1\n") + open + "frames 1\n"});
   // The chapter-1 list as placed, and after the game's jump back from a later mission.
