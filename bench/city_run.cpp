@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "app/app_options.h"
 #include "app/app_setup.h"
+#include "counted_zone.h"
 #include "mission/GameDialogs_QN.h"
 #include "mission/TimeController.h"
 #include "state/GlobalScripts.h"
@@ -21,6 +24,23 @@ fs::path generatedScenesDir(int cars, int blocks) {
 
 fs::path shippedAssetsDir() {
   return ROBOCITY_ASSETS_DIR;
+}
+
+long countedZones = 0;
+
+namespace {
+// Under valgrind, the number of zones is said at exit.
+struct ZoneReport {
+  ~ZoneReport() {
+#if __has_include(<valgrind/callgrind.h>)
+    if (RUNNING_ON_VALGRIND) std::fprintf(stderr, "counted zones: %ld\n", countedZones);
+#endif
+  }
+} zoneReport;
+}  // namespace
+
+bool skipReferences() {
+  return std::getenv("ROBOCITY_BENCH_NO_REFERENCES") != nullptr;
 }
 
 CityRun::CityRun(const fs::path& scenesDir) {

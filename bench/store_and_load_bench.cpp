@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include "app/app_options.h"
 #include "city_run.h"
+#include "counted_zone.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scenefile/scene_file.h"
 
@@ -120,24 +122,52 @@ std::size_t walk(simdjson::dom::element e) {
   }
 }
 
+/// One parse of `text` and a walk over its values; false when it is not JSON.
+bool parseAndWalk(simdjson::dom::parser& parser, const simdjson::padded_string& text) {
+  auto doc = parser.parse(text);
+  if (doc.error()) return false;
+  benchmark::DoNotOptimize(walk(doc.value_unsafe()));
+  return true;
+}
+
+simdjson::simdjson_result<simdjson::padded_string> cityText(std::int64_t which) {
+  return simdjson::padded_string::load((cityScenesDir(which) / "The City 1.json").string());
+}
+
+/// Milliseconds of a parse and walk of the city, the best of 50, measured once per process.
+double parseAndWalkMillis(std::int64_t which) {
+  static std::map<std::int64_t, double> cache;
+  if (auto it = cache.find(which); it != cache.end()) return it->second;
+  if (bench::skipReferences()) return -1.0;
+  const auto text = cityText(which);
+  simdjson::dom::parser parser;
+  double best = -1.0;
+  for (int rep = 0; !text.error() && rep < 50; ++rep) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!parseAndWalk(parser, text.value_unsafe())) break;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (best < 0.0 || ms < best) best = ms;
+  }
+  return cache[which] = best;
+}
+
 /// The parse of the scene file with simdjson and a walk over every value: the floor under
 /// any reader of the file.
 void BM_SceneParse(benchmark::State& state) {
   setCityLabel(state);
-  const auto text =
-      simdjson::padded_string::load((cityScenesDir(state.range(0)) / "The City 1.json").string());
+  const auto text = cityText(state.range(0));
   if (text.error()) {
     state.SkipWithError("The City 1 cannot be read");
     return;
   }
   simdjson::dom::parser parser;
   for (auto _ : state) {
-    auto doc = parser.parse(text.value_unsafe());
-    if (doc.error()) {
+    bench::CountedZone zone;
+    if (!parseAndWalk(parser, text.value_unsafe())) {
       state.SkipWithError("The City 1 is not JSON");
       break;
     }
-    benchmark::DoNotOptimize(walk(doc.value_unsafe()));
   }
 }
 
@@ -161,16 +191,24 @@ void BM_SceneBuild(benchmark::State& state) {
 }
 
 /// A synchronous load of "The City 1" into a fresh engine: read, parse, build, place and the
-/// creation hooks (not the first frame).
+/// creation hooks (not the first frame); x_parse_walk is its time over a parse and walk of the
+/// same file measured in this run.
 void BM_SceneLoad(benchmark::State& state) {
   setCityLabel(state);
   const fs::path dir = cityScenesDir(state.range(0));
+  std::chrono::steady_clock::duration elapsed{};
   for (auto _ : state) {
     state.PauseTiming();
     {
       bench::CityRun run(dir);
       state.ResumeTiming();
-      const bool ok = run.engine().scenes().loadSceneNow("The City 1");
+      const auto t0 = std::chrono::steady_clock::now();
+      bool ok = false;
+      {
+        bench::CountedZone zone;
+        ok = run.engine().scenes().loadSceneNow("The City 1");
+      }
+      elapsed += std::chrono::steady_clock::now() - t0;
       state.PauseTiming();
       if (!ok) {
         state.SkipWithError("The City 1 did not load");
@@ -179,6 +217,11 @@ void BM_SceneLoad(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  const double ms = std::chrono::duration<double, std::milli>(elapsed).count() /
+                    static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double floor = parseAndWalkMillis(state.range(0));
+  state.counters["ms_per_load"] = ms;
+  state.counters["x_parse_walk"] = floor > 0.0 ? ms / floor : 0.0;
 }
 
 BENCHMARK(BM_PrefWrite)->ArgName("checkpointing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -6,9 +6,11 @@ arrays are long and regular. Run it from the repository root after a change and
 commit its output:  python3 tools/gen_city1.py
 
 The benchmarks generate larger cities from the same code: --cars N gives the
-first mission N path-following enemy cars (each circling one block) and
---blocks M lays out M blocks on the smallest square grid that holds them;
-without them the shipped scene is written.
+first mission N path-following enemy cars (each circling one cell of the street
+grid) and --blocks M lays out M blocks on the smallest square grid that holds
+them, or on a grid of --grid G cells per side (the cities of one grid differ in
+their block count only: streets, pavements, routes and cars stay); without them
+the shipped scene is written.
 """
 import argparse
 import math
@@ -95,10 +97,10 @@ def streets():
 
 
 def street_props():
-    """Lamp posts and trees on the pavements along every block's four sides."""
+    """Lamp posts and trees on the pavements along every cell's four sides."""
     props = []
-    kerb = BLOCK / 2 - STREET_HALF + 1.0   # from a block's centre to its pavement
-    for n in range(BLOCK_COUNT):
+    kerb = BLOCK / 2 - STREET_HALF + 1.0   # from a cell's centre to its pavement
+    for n in range(BLOCKS * BLOCKS):
         i, j = divmod(n, BLOCKS)
         x0, _, z0 = street_point(i, j)
         cx, cz = x0 + BLOCK / 2.0, z0 + BLOCK / 2.0
@@ -497,12 +499,12 @@ def start_poses():
 
 
 def block_loops():
-    """With --cars: the loops the first mission's cars circle, one per block and
+    """With --cars: the loops the first mission's cars circle, one per grid cell and
     starting corner, and each car's (route, position). A car starts on the edge
     that leads to its route's first corner, spread along it, so none overlap."""
     if FIRST_MISSION_CARS is None:
         return [], []
-    loops = min(FIRST_MISSION_CARS, BLOCK_COUNT)
+    loops = min(FIRST_MISSION_CARS, BLOCKS * BLOCKS)
     per_edge = math.ceil(math.ceil(FIRST_MISSION_CARS / loops) / 4)
     routes, cars = {}, []
     for c in range(FIRST_MISSION_CARS):
@@ -796,6 +798,7 @@ def main():
     parser = argparse.ArgumentParser(description="Writes The City 1.json.")
     parser.add_argument("--cars", type=int, help="enemy cars of the first mission")
     parser.add_argument("--blocks", type=int, help="number of city blocks")
+    parser.add_argument("--grid", type=int, help="cells per side of the street grid")
     args = parser.parse_args()
     if args.cars is not None:
         if args.cars < 1:
@@ -806,6 +809,12 @@ def main():
             parser.error("--blocks must be at least 1")
         BLOCK_COUNT = args.blocks
         BLOCKS = math.ceil(math.sqrt(args.blocks))
+    if args.grid is not None:
+        if args.grid < BLOCKS:
+            parser.error("--grid must hold the blocks")
+        BLOCKS = args.grid
+        if args.blocks is None:
+            BLOCK_COUNT = BLOCKS * BLOCKS
     print("wrote", write_scene("The City 1", place_adverts("The City 1", scene())))
 
 
