@@ -217,9 +217,18 @@ void World3D::updateStructure() {
     // world version stands (no change above, no new parent) none of them can change.
     const std::uint32_t version = o.transform().worldVersion();
     const ColliderShape shape = col.shape();
-    if (c->built && !membership && version == c->keyVersion && shape == c->key.shape &&
-        col.center == c->key.center && col.isTrigger == c->key.trigger)
-      continue;
+    if (c->built && !membership && shape == c->key.shape && col.center == c->key.center &&
+        col.isTrigger == c->key.trigger) {
+      if (version == c->keyVersion) continue;
+      // On its body's own object a collider's key follows from its scale alone (the body
+      // stays, the relative pose is none): a move or a turn, a moving car's every step,
+      // leaves it as it is.
+      if (c->key.body && c->key.body->object == &o &&
+          absScale(o.transform().lossyScale()) == c->key.scale) {
+        c->keyVersion = version;
+        continue;
+      }
+    }
     c->keyVersion = version;
     ColliderKey key;
     key.shape = shape;
