@@ -11,8 +11,28 @@ the placements of these scenes come from tools/adverts.py (its PLACEMENTS table,
 name and object path).
 """
 from adverts import place_adverts
-from scenegen import bind, button, comp, label, obj, rect, ref, sound, ui, write_scene
+import scenegen
+from scenegen import (bind, comp, icon_image, label, obj, rect, ref, sound, ui,
+                      write_scene)
 from scenemodels import animator, model
+
+# The icon each kind of menu button shows (tools/gen_icons.py), by the button's name; a
+# caption that is only a sign ("X", "<", ">", "=") gives way to the icon.
+BUTTON_ICONS = {"Close": "close", "Cancel": "close", "PrivacyCross": "close", "Back": "back",
+                "Home": "home", "SpinWheel": "spin", "Spin": "spin", "Quick": "next",
+                "Play": "next", "Continue": "next", "Next": "next", "Previous": "back",
+                "RateUs": "star", "FeedBack": "star", "Settings": "settings", "Watch": "coin",
+                "ToRewards": "coin", "MenuToggle": "settings"}
+SIGNS = {"X", "<", ">", "="}
+
+
+def button(name, x, y, w, h, caption, bindings, **kw):
+    """scenegen's button, with the icon its name calls for."""
+    icon = kw.pop("icon", BUTTON_ICONS.get(name))
+    if icon is not None and caption in SIGNS:
+        caption = ""
+    return scenegen.button(name, x, y, w, h, caption, bindings, icon=icon, **kw)
+
 
 # The object of each screen that carries its screen components (and the button sound source).
 SCREEN = "Screen"
@@ -27,15 +47,17 @@ GREEN = (0.2, 0.65, 0.3, 1.0)
 RED = (0.75, 0.2, 0.15, 1.0)
 GREY = (0.35, 0.35, 0.4, 1.0)
 DARK = [0.04, 0.06, 0.1, 1.0]
-LOCK = [0.05, 0.05, 0.08, 0.8]
+LOCK = [0.05, 0.05, 0.08, 0.55]
 
 # A panel that opens over its screen: drawn over the rest of its canvas, taking the clicks
 # inside it; the one opened last in front.
 MODAL = comp("ModalPanel")
+# ... and slides up into its place as it opens.
+SLIDE = comp("PanelEntrance")
 
 
 def modal(element):
-    element["components"].append(comp("ModalPanel"))
+    element["components"] += [comp("ModalPanel"), comp("PanelEntrance")]
     return element
 
 
@@ -55,17 +77,50 @@ def on_screen(component, op, arg=None):
     return bind(SCREEN, component, op, arg)
 
 
-def lockable(name, x, y, w, h, caption, bindings, locked=True):
-    """An entry of a levelsContent list: a button whose first child is its lock overlay."""
+def lockable(name, x, y, w, h, caption, bindings, locked=True, number=None, extra=()):
+    """An entry of a levelsContent list: a button whose first child is its lock overlay (a lock
+    and "Locked" along its bottom edge). A mission card shows its number large under the
+    caption, and a won mark ("Won", a star in its top right corner, shown by ProgressMarks)."""
     o = ui(name, x, y, w, h,
            components=[comp("Image", sprite="panel", color=list(BLUE)),
                        comp("Button", interactable=not locked, onClick=bindings)])
+    side = 56
     o["children"] = [
-        ui("Lock", 0, 0, w, h, color=LOCK,
-           children=[label("Label", 0, -h / 2 + 50, w, 60, "Locked", 28)]),
-        label("Label", 0, 30, w, 80, caption, 34),
+        ui("Lock", 0, 0, w, h, color=LOCK, children=[
+            label("Label", 40, -h / 2 + 40, 160, 50, "Locked", 26),
+            icon_image("LockIcon", "lock", -60, -h / 2 + 40, side),
+        ]),
     ]
+    if number is None:
+        o["children"].append(label("Label", 0, 30, w, 80, caption, 34))
+    else:
+        o["children"] += [
+            label("Label", 0, h / 2 - 45, w - 20, 50, caption, 30),
+            label("Number", 0, 0, w - 20, 130 if h > 300 else 104, str(number),
+                  90 if h > 300 else 72),
+            icon_image("Won", "star", w / 2 - 36, h / 2 - 36, 52),
+        ]
+        o["children"][-1]["active"] = False
+    o["children"] += list(extra)
     return o
+
+
+def chapter_progress(card, key, total):
+    """A chapter card's progress: the missions open of the chapter's, as a count and a bar."""
+    path = f"Canvas/Scroll/Chapters/{card}/Progress"
+    return ui("Progress", 0, -60, 380, 110, components=[comp(
+        "ProgressMarks", key=key, total=total, text=ref(path + "/Text", "Text"),
+        bar=ref(path + "/Bar", "Image"))], children=[
+        label("Text", 0, 25, 380, 50, f"1/{total}", 32),
+        ui("Track", 0, -25, 340, 22, color=[0.06, 0.08, 0.14, 1]),
+        ui("Bar", 0, -25, 340, 22, color=[0.95, 0.78, 0.2, 1]),
+    ])
+
+
+def won_marks(key, total, cards):
+    """The screen's won marks: the star of every mission card below the counter."""
+    return comp("ProgressMarks", key=key, total=total,
+                marks=[ref(f"{c}/Won") for c in cards])
 
 
 def loading_bar_panel(percent_label=True):
@@ -115,7 +170,7 @@ def settings_panel(panels):
         ])
 
     return ui("SettingsPanel", 0, 0, 1100, 720, active=False, color=[0.04, 0.06, 0.1, 1.0],
-              components=[MODAL, comp("SettingsPanel",
+              components=[MODAL, SLIDE, comp("SettingsPanel",
                                music=ref(target + "/Music/Slider", "Slider"),
                                effects=ref(target + "/Effects/Slider", "Slider"),
                                musicValue=ref(target + "/Music/Value", "Text"),
@@ -143,7 +198,7 @@ def quit_panel(panels):
     back to a fresh main menu, every panel closed (the menu loads itself again)."""
     target = ref("Canvas/QuitPanel")
     return ui("QuitPanel", 0, 0, 820, 420, active=False, color=[0.14, 0.18, 0.3, 1],
-              components=[MODAL],
+              components=[MODAL, SLIDE],
               children=[
                   label("Title", 0, 110, 700, 90, "Quit the game?", 54),
                   button("QuitYes", -190, -90, 320, 100, "Quit", [panels("YesExit")], color=RED),
@@ -188,7 +243,7 @@ def live_pieces():
 def watch_video_panel(panels):
     """The watch-video panel: the videos that pay are in the rewards scene, so the panel says so
     and takes the player there; the menu itself pays nothing."""
-    return ui("WatchVideo", 0, 0, 1000, 600, active=False, color=DARK, components=[MODAL],
+    return ui("WatchVideo", 0, 0, 1000, 600, active=False, color=DARK, components=[MODAL, SLIDE],
               children=[
         label("Title", 0, 180, 900, 90, "Watch a video", 56),
         label("Text", 0, 40, 900, 120,
@@ -212,7 +267,7 @@ def main_menu():
                         children=[ui("Empty", 0, 0, 140, 140, color=[0.4, 0.4, 0.45, 1]),
                                   ui("Filled", 0, 0, 140, 140, active=False,
                                      color=[1.0, 0.8, 0.1, 1])]))
-    rate_panel = ui("RateUsPanel", 0, 0, 1200, 700, active=False, color=DARK, components=[MODAL],
+    rate_panel = ui("RateUsPanel", 0, 0, 1200, 700, active=False, color=DARK, components=[MODAL, SLIDE],
                     children=[
         label("Title", 0, 250, 900, 90, "Rate us", 60),
         ui("Stars", 0, 0, 1000, 200, children=stars),
@@ -231,7 +286,7 @@ def main_menu():
                        children=[label("Label", 0, 0, 220, 60, "Ad", 30)])
              for k in range(3)]
     more_apps = ui("MoreAppsPanel", 0, 0, 1200, 700, active=False, color=DARK,
-                   components=[MODAL], children=[
+                   components=[MODAL, SLIDE], children=[
         label("Title", 0, 250, 900, 90, "More games", 60),
         ui("Slots", 0, 0, 1000, 300, children=slots),
         button("Store", -220, -240, 360, 90, "More in the store", [menu("MoreApps")]),
@@ -241,7 +296,7 @@ def main_menu():
 
     watch = watch_video_panel(panels)
 
-    exit_dialog = ui("DialogExit", 0, 0, 900, 500, active=False, color=DARK, components=[MODAL],
+    exit_dialog = ui("DialogExit", 0, 0, 900, 500, active=False, color=DARK, components=[MODAL, SLIDE],
                      children=[
         label("Title", 0, 120, 800, 90, "Leave the game?", 56),
         button("Yes", -170, -120, 260, 100, "Yes", [menu("ButtonYes")], color=RED),
@@ -249,7 +304,7 @@ def main_menu():
     ])
 
     side = ui("SidePanel", -260, 0, 420, 880, anchor=(1, 0.5), active=False, color=DARK,
-              components=[MODAL], children=[
+              components=[MODAL, comp("PanelEntrance", offset=[60, 0, 0])], children=[
                   button("Privacy", 0, 300, 340, 90, "Privacy policy",
                          [privacy("OnPrivacyButtonClicked"), PRIVACY_LOAD]),
                   button("Developer", 0, 180, 340, 90, "Developer page",
@@ -274,7 +329,7 @@ def main_menu():
     # Opening the panel also runs the second privacy loader, which reads the text and puts the
     # game's splash picture in the panel's header.
     privacy_view = ui("PrivacyScroll", 0, 0, 1400, 960, active=False, color=DARK,
-                      components=[MODAL, comp("Privacy_PolicyUIText",
+                      components=[MODAL, SLIDE, comp("Privacy_PolicyUIText",
                                        privacyUI=[ref("Canvas/PrivacyScroll/PrivacyText", "Text")]),
                                   comp("PrivacyTextGetter",
                                        G_loadingsplash=ref("Canvas/PrivacyScroll/Header"))],
@@ -301,8 +356,8 @@ def main_menu():
         label("Title", 0, 330, 1200, 160, "ROBOCITY", 120),
         button("Play", 0, 60, 420, 140, "Play", [menu("Play"), panels("Play")], color=GREEN),
         button("Exit", 0, -120, 420, 110, "Exit", [menu("Exit")], color=RED),
-        button("RateUs", -520, -360, 300, 100, "Rate us", [panels("RateUs")]),
-        button("MoreApps", 520, -360, 300, 100, "More apps", [panels("MoreApps")]),
+        button("RateUs", -380, -360, 300, 100, "Rate us", [panels("RateUs")]),
+        button("MoreApps", 380, -360, 300, 100, "More apps", [panels("MoreApps")]),
         button("MenuToggle", -90, -90, 120, 120, "=", [panels("EnableMenu", ref("Canvas/SidePanel"))],
                anchor=(1, 1), color=GREY),
         button("PrivacyButton", 150, 80, 260, 80, "Privacy",
@@ -442,12 +497,16 @@ def vehicle_selection():
 
 CHAPTERS = [("Chapter1", "Chapter 1", "Mission1"), ("Chapter2", "Chapter 2", "Mission2"),
             ("Chapter3", "Chapter 3", "Mission3")]
+# Each chapter's unlock counter and its number of mission buttons.
+CHAPTER_COUNTERS = [("Tank1", 10), ("Tank2", 6), ("Tank3", 6)]
 
 
 def level_selection():
     chapters = [lockable(name, -560 + k * 560, -700, 460, 520, caption,
-                         [on_screen("LevelSelection_RX31", "ChangeScene", target)])
-                for k, (name, caption, target) in enumerate(CHAPTERS)]
+                         [on_screen("LevelSelection_RX31", "ChangeScene", target)],
+                         extra=[chapter_progress(name, key, total)])
+                for k, ((name, caption, target), (key, total)) in
+                enumerate(zip(CHAPTERS, CHAPTER_COUNTERS))]
     screen_canvas = canvas("Canvas", 0, [
         ui("BG", 0, 0, 1920, 1080, color=[0.07, 0.1, 0.18, 1]),
         ui("Scroll", 0, 0, 1800, 700, children=[
@@ -456,11 +515,13 @@ def level_selection():
         ]),
         ui("Btns", 0, 0, 1920, 1080, children=[
             button("Back", 160, 100, 240, 100, "Back",
-                   [on_screen("LevelSelection_RX31", "OnBtnBack")], anchor=(0, 0), color=GREY),
+                   [on_screen("LevelSelection_RX31", "OnBtnBack")], anchor=(0, 0), color=GREY,
+                   icon="back"),
             button("Home", 440, 100, 240, 100, "Home",
-                   [on_screen("LevelSelection_RX31", "spinWheel")], anchor=(0, 0), color=GREY),
+                   [on_screen("LevelSelection_RX31", "spinWheel")], anchor=(0, 0), color=GREY,
+                   icon="home"),
             button("SpinWheel", -200, 100, 320, 110, "Spin wheel",
-                   [on_screen("spinloader", "loadspin")], anchor=(1, 0)),
+                   [on_screen("spinloader", "loadspin")], anchor=(1, 0), icon="spin"),
         ]),
     ])
     return scene([
@@ -517,8 +578,8 @@ def mission_one():
     c = "Canvas/LevelSelection/Scroll/Content"
     first = -M1_CONTENT_W / 2 + M1_MARGIN + M1_CARD_W / 2
     missions = [lockable(f"Mission{k + 1}", first + k * (M1_CARD_W + M1_CARD_GAP), 0, M1_CARD_W,
-                         340, f"Mission {k + 1}",
-                         [on_screen("MissionOneSelection_QN", "OnLevelsBt", k)])
+                         340, "Mission", [on_screen("MissionOneSelection_QN", "OnLevelsBt", k)],
+                         number=k + 1)
                 for k in range(10)]
     screen_canvas = canvas("Canvas", 0, [
         ui("Background", 0, 0, 1920, 1080, color=[0.08, 0.14, 0.12, 1]),
@@ -547,6 +608,7 @@ def mission_one():
                  LevelSelection=ref("Canvas/LevelSelection"),
                  ModeSelection=ref("Canvas/ModeSelection")),
             comp("spinloader"),
+            won_marks("Tank1", 10, [f"{c}/Mission{k + 1}" for k in range(10)]),
         ]),
         screen_canvas,
         loading_bar_panel(),
@@ -555,9 +617,10 @@ def mission_one():
 
 def mission_two():
     c = "Canvas/Missions"
-    missions = [lockable(f"Mission{k + 1}", -500 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
-                         f"Mission {k + 6}" if k < 5 else "Mission 6 again",
-                         [on_screen("MissionTwoSelection_RX31", f"OnBtnLevel{k + 1}")])
+    missions = [lockable(f"Mission{k + 1}", -500 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 260,
+                         "Mission" if k < 5 else "Mission, again",
+                         [on_screen("MissionTwoSelection_RX31", f"OnBtnLevel{k + 1}")],
+                         number=k + 6 if k < 5 else 6)
                 for k in range(6)]
     screen_canvas = canvas("Canvas", 0, [
         ui("Background", 0, 0, 1920, 1080, color=[0.14, 0.1, 0.08, 1]),
@@ -575,6 +638,7 @@ def mission_two():
                  loadCheck=True,
                  backSceneIndex=3),
             comp("spinloader"),
+            won_marks("Tank2", 6, [f"{c}/Mission{k + 1}" for k in range(6)]),
         ]),
         screen_canvas,
         loading_bar_panel(),
@@ -585,22 +649,23 @@ def mission_two():
 
 def mission_three():
     c = "Canvas/Missions"
-    missions = [lockable(f"Mission{k + 1}", -500 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 240,
-                         f"Mission {k + 11}",
-                         [on_screen("MissionThreeSelection", f"OnBtnLevel{k + 1}")])
+    missions = [lockable(f"Mission{k + 1}", -500 + (k % 3) * 500, 130 - (k // 3) * 300, 420, 260,
+                         "Mission", [on_screen("MissionThreeSelection", f"OnBtnLevel{k + 1}")],
+                         number=k + 11)
                 for k in range(6)]
     screen_canvas = canvas("Canvas", 0, [
         ui("Background", 0, 0, 1920, 1080, color=[0.12, 0.08, 0.14, 1]),
         label("Heading", 0, 330, 1200, 100, "Chapter 3", 70),
         ui("Missions", 0, -80, 1600, 640, children=missions),
         button("Back", 160, 100, 240, 100, "Back", [on_screen("MissionThreeSelection", "OnBtnBack")],
-               anchor=(0, 0), color=GREY),
+               anchor=(0, 0), color=GREY, icon="back"),
     ])
     return scene([
         screen_object([
             comp("MissionThreeSelection", buttonSound="click",
                  levelsContent=[ref(f"{c}/Mission{k + 1}") for k in range(6)],
                  loading=ref("Loading")),
+            won_marks("Tank3", 6, [f"{c}/Mission{k + 1}" for k in range(6)]),
         ]),
         screen_canvas,
         front_loading_panel(),

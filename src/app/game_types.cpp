@@ -34,6 +34,8 @@
 #include "menus/MissionTwoSelection_RX31.h"
 #include "menus/MoreGames.h"
 #include "menus/MultiResSceneObject.h"
+#include "menus/PanelEntrance.h"
+#include "menus/ProgressMarks.h"
 #include "menus/RateUS.h"
 #include "menus/SetLoadingOn.h"
 #include "menus/Tweening.h"
@@ -183,6 +185,8 @@ void registerGameTypes(platform::TypeRegistry& r) {
   r.add<HorseSelection>("HorseSelection");
   r.add<spinloader>("spinloader");
   r.add<MainMenu_QN>("MainMenu_QN");
+  r.add<ProgressMarks>("ProgressMarks");
+  r.add<PanelEntrance>("PanelEntrance");
   r.add<MainMenuScript_QN>("MainMenuScript_QN");
   r.add<RateUS>("RateUS");
   r.add<MoreGames>("MoreGames");

@@ -213,7 +213,7 @@ TEST_F(LayoutCheck, EveryShippedScreenAndEveryHudStateIsClear) {
         "press Canvas/SettingsPanel/Quit\n",
         "press Canvas/LivePanel/News\npress Canvas/LivePanel/Like\n"})
     states.push_back({std::string("MainMenu3, ") + open, "MainMenu3",
-                      std::string("wait 1\n") + open + "frames 1\n"});
+                      std::string("wait 1\n") + open + "wait 0.5\n"});
   // The chapter-1 list as placed, and after the game's jump back from a later mission.
   states.push_back({"Mission1 list", "Mission1",
                     "set-pref Tank1 10\nload-scene Mission1\nwait 3\n"
