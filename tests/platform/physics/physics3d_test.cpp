@@ -534,6 +534,57 @@ TEST_F(PhysicsTest, ALongStillColliderFollowsEveryLaterChange) {
             carrier.getComponent<Rigidbody>());
 }
 
+// A collider on its moving body's own object (an enemy car) keeps its shape through the moves
+// of every step, and takes each change of its scale or settings made between two moves.
+TEST_F(PhysicsTest, AMovingBodysOwnColliderTakesEveryScaleAndShapeChange) {
+  SceneObject& level = object("level", {0, 0, 0});
+  SceneObject& car = object("car", {0, 0, 10}, "Untagged", &level);
+  body(car, false).isKinematic = true;
+  BoxCollider& shape = box(car, Vec3(2.0f));
+  float x = 0.0f;
+  // Each step moves the car on along +X (across the ray), as a path follower does.
+  auto moveAndStep = [&] {
+    x += 0.01f;
+    car.transform().setPosition({x, 0, 10});
+    steps(1);
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    float nearFace;  // distance from z = -10 along +Z to the box's near face
+  };
+  const std::vector<Change> changes = {
+      {"moved only", [] {}, 19.0f},
+      {"scaled",
+       [&] {
+         car.transform().setLocalScale({1, 1, 3});
+       },
+       17.0f},
+      {"its parent scaled",
+       [&] {
+         level.transform().setLocalScale({1, 1, 0.5f});
+       },
+       18.5f},
+      {"resized",
+       [&] {
+         shape.size = {2, 2, 4};
+       },
+       17.0f},
+      {"moved only again", [] {}, 17.0f},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 3; ++i)
+      moveAndStep();
+    c.apply();
+    moveAndStep();
+    const auto hit = physics.raycast({0, 0, -10}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), &car);
+    EXPECT_NEAR(hit->distance, c.nearFace, 1e-3f);
+  }
+}
+
 // A body at rest is left alone by the world; a trigger that appears around it, or that game
 // code moves onto it, still reports the entry.
 TEST_F(PhysicsTest, TriggersFindABodyAtRest) {
