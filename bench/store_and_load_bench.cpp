@@ -134,22 +134,22 @@ simdjson::simdjson_result<simdjson::padded_string> cityText(std::int64_t which) 
   return simdjson::padded_string::load((cityScenesDir(which) / "The City 1.json").string());
 }
 
-/// Milliseconds of a parse and walk of the city, the best of 50, measured once per process.
+/// Milliseconds of a parse and walk of the city, the median of 101, measured once per process.
 double parseAndWalkMillis(std::int64_t which) {
   static std::map<std::int64_t, double> cache;
   if (auto it = cache.find(which); it != cache.end()) return it->second;
   if (bench::skipReferences()) return -1.0;
   const auto text = cityText(which);
+  if (text.error()) return cache[which] = -1.0;
   simdjson::dom::parser parser;
-  double best = -1.0;
-  for (int rep = 0; !text.error() && rep < 50; ++rep) {
+  std::vector<double> ms;
+  for (int rep = 0; rep < 101; ++rep) {
     const auto t0 = std::chrono::steady_clock::now();
-    if (!parseAndWalk(parser, text.value_unsafe())) break;
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (best < 0.0 || ms < best) best = ms;
+    if (!parseAndWalk(parser, text.value_unsafe())) return cache[which] = -1.0;
+    ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  return cache[which] = best;
+  return cache[which] = percentile(ms, 0.5);
 }
 
 /// The parse of the scene file with simdjson and a walk over every value: the floor under

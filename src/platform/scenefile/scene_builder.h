@@ -98,7 +98,10 @@ struct PendingRef {
   const FieldDesc* field = nullptr;
   Json value;
   std::string objectPath;
-  std::string key;
+  // The key, "components[<componentIndex>].fields.<field>", written out only for an error (the
+  // name is a view of the parsed file, which outlives the pass).
+  std::size_t componentIndex = 0;
+  std::string_view fieldName;
   // The template the field's object belongs to, so references inside a template find
   // the template's own objects first.
   SceneObject* templateRoot = nullptr;
@@ -126,15 +129,16 @@ class Builder {
   void readTrees(const Json& doc, const char* key, bool isTemplate,
                  std::vector<std::unique_ptr<SceneObject>>& out);
   std::unique_ptr<SceneObject> readObject(const Json& j, SceneObject* parent,
-                                          const std::string& parentPath, const std::string& where,
+                                          const std::string& parentPath, const Key& where,
                                           bool isTemplate, SceneObject* templateRoot);
   void readTransform(SceneObject& obj, const Json& t, const std::string& path);
   void readComponents(SceneObject& obj, const Json& list, const std::string& path,
                       SceneObject* templateRoot);
 
   // --- scene_values.cpp: field values that need no other object ---
+  // The fields of the object's component number `componentIndex` (its key in errors).
   void readFields(Component& comp, const TypeDesc& type, const Json& fields,
-                  const std::string& path, const Key& where, SceneObject* templateRoot);
+                  const std::string& path, std::size_t componentIndex, SceneObject* templateRoot);
   // One value of a field, arrays element by element through `element`.
   template <class Element>
   bool readValue(const FieldDesc& f, const Json& value, const std::string& path, const Key& key,
@@ -169,12 +173,12 @@ class Builder {
   SceneObject* findPath(const std::string& path, SceneObject* templateRoot,
                         bool preferTemplates) const;
   // {"ref": "Path"} (plus the extra keys a kind allows) to the object it names.
-  bool readRefObject(const Json& v, const std::string& path, const std::string& key,
+  bool readRefObject(const Json& v, const std::string& path, const Key& key,
                      SceneObject* templateRoot, bool preferTemplates,
                      std::initializer_list<const char*> extraKeys, SceneObject*& out);
-  bool readReference(const FieldDesc& f, const Json& v, const std::string& path,
-                     const std::string& key, SceneObject* templateRoot, Value& out);
-  bool readBinding(const Json& v, const std::string& path, const std::string& key,
+  bool readReference(const FieldDesc& f, const Json& v, const std::string& path, const Key& key,
+                     SceneObject* templateRoot, Value& out);
+  bool readBinding(const Json& v, const std::string& path, const Key& key,
                    SceneObject* templateRoot, Value& out);
   void resolve(const PendingRef& p);
   Engine& engine_;

@@ -13,24 +13,24 @@ void Builder::readTrees(const Json& doc, const char* key, bool isTemplate,
     return;
   }
   const std::string label = isTemplate ? "template " : "";
+  const Key listKey{std::string_view(key)};
   std::size_t i = 0;
   for (simdjson::dom::element e : list.array()) {
-    auto obj = readObject(Json(e), nullptr, label, indexKey(key, i++), isTemplate, nullptr);
+    auto obj = readObject(Json(e), nullptr, label, Key(listKey, i++), isTemplate, nullptr);
     if (obj) out.push_back(std::move(obj));
   }
 }
 
 std::unique_ptr<SceneObject> Builder::readObject(const Json& j, SceneObject* parent,
-                                                 const std::string& parentPath,
-                                                 const std::string& where, bool isTemplate,
-                                                 SceneObject* templateRoot) {
+                                                 const std::string& parentPath, const Key& where,
+                                                 bool isTemplate, SceneObject* templateRoot) {
   if (!j.isObject()) {
     error(parentPath, where, "expected an object, " + got(j));
     return nullptr;
   }
   const Json nameValue = j.find("name");
   if (!nameValue || !nameValue.isString() || nameValue.string().empty()) {
-    error(parentPath, joinKey(where, "name"), "every object needs a non-empty name");
+    error(parentPath, Key(where, std::string_view("name")), "every object needs a non-empty name");
     return nullptr;
   }
   const std::string name(nameValue.string());
@@ -79,10 +79,11 @@ std::unique_ptr<SceneObject> Builder::readObject(const Json& j, SceneObject* par
         continue;
       }
       ++objectDepth_;
+      const Key childrenKey{std::string_view("children")};
       std::size_t i = 0;
       for (simdjson::dom::element e : value.array())
         if (auto child =
-                readObject(Json(e), obj.get(), path, indexKey("children", i++), isTemplate, root))
+                readObject(Json(e), obj.get(), path, Key(childrenKey, i++), isTemplate, root))
           obj->addChild(std::move(child));
       --objectDepth_;
     } else {
@@ -124,27 +125,30 @@ void Builder::readComponents(SceneObject& obj, const Json& list, const std::stri
     error(path, "components", "expected an array of components, " + got(list));
     return;
   }
+  const Key componentsKey{std::string_view("components")};
   std::size_t i = 0;
   for (simdjson::dom::element e : list.array()) {
     const Json c(e);
-    const std::string where = indexKey("components", i++);
+    const std::size_t index = i++;
+    const Key where(componentsKey, index);
+    const Key typeKey(where, std::string_view("type"));
     if (!c.isObject()) {
       error(path, where, "expected an object, " + got(c));
       continue;
     }
     const Json typeValue = c.find("type");
     if (!typeValue || !typeValue.isString()) {
-      error(path, where + ".type", "every component needs a type name");
+      error(path, typeKey, "every component needs a type name");
       continue;
     }
     const std::string_view typeName = typeValue.string();
     const TypeDesc* type = engine_.types().find(typeName);
     if (!type) {
-      error(path, where + ".type", "unknown type '" + std::string(typeName) + "'");
+      error(path, typeKey, "unknown type '" + std::string(typeName) + "'");
       continue;
     }
     if (!type->create) {
-      error(path, where + ".type",
+      error(path, typeKey,
             "'" + std::string(typeName) +
                 "' cannot be created from a scene file (not a component type "
                 "with a default constructor)");
@@ -157,13 +161,12 @@ void Builder::readComponents(SceneObject& obj, const Json& list, const std::stri
         if (value.isBool())
           comp.setEnabled(value.boolean());
         else
-          error(path, where + ".enabled", "expected true or false, " + got(value));
+          error(path, Key(where, std::string_view("enabled")),
+                "expected true or false, " + got(value));
       } else if (key == "fields") {
-        readFields(comp, *type, value, path, Key(Key(where), std::string_view("fields")),
-                   templateRoot);
+        readFields(comp, *type, value, path, index, templateRoot);
       } else {
-        error(path, where + "." + std::string(key),
-              "unknown key (expected type, enabled or fields)");
+        error(path, Key(where, key), "unknown key (expected type, enabled or fields)");
       }
     }
   }

@@ -33,7 +33,7 @@ SceneObject* Builder::findPath(const std::string& path, SceneObject* templateRoo
 }
 
 // {"ref": "Path"} (plus the extra keys a kind allows) to the object it names.
-bool Builder::readRefObject(const Json& v, const std::string& path, const std::string& key,
+bool Builder::readRefObject(const Json& v, const std::string& path, const Key& key,
                             SceneObject* templateRoot, bool preferTemplates,
                             std::initializer_list<const char*> extraKeys, SceneObject*& out) {
   const Json ref = v.find("ref");
@@ -46,19 +46,19 @@ bool Builder::readRefObject(const Json& v, const std::string& path, const std::s
     bool known = k == "ref";
     for (const char* e : extraKeys)
       known = known || k == e;
-    if (!known) error(path, key + "." + k, "unknown key in a reference");
+    if (!known) error(path, Key(key, k), "unknown key in a reference");
   }
   const std::string target(ref.string());
   out = findPath(target, templateRoot, preferTemplates);
   if (!out) {
-    error(path, key + ".ref", "unknown object '" + target + "'");
+    error(path, Key(key, std::string_view("ref")), "unknown object '" + target + "'");
     return false;
   }
   return true;
 }
 
 bool Builder::readReference(const FieldDesc& f, const Json& v, const std::string& path,
-                            const std::string& key, SceneObject* templateRoot, Value& out) {
+                            const Key& key, SceneObject* templateRoot, Value& out) {
   if (v.isNull() && f.kind != FieldKind::Binding) {
     out = Value(static_cast<Object*>(nullptr));
     return true;
@@ -81,7 +81,7 @@ bool Builder::readReference(const FieldDesc& f, const Json& v, const std::string
             out = Value(static_cast<Object*>(t.get()));
             return true;
           }
-        error(path, key + ".template", "unknown template '" + name + "'");
+        error(path, Key(key, std::string_view("template")), "unknown template '" + name + "'");
         return false;
       }
       if (!readRefObject(v, path, key, templateRoot, true, {}, target)) return false;
@@ -92,17 +92,18 @@ bool Builder::readReference(const FieldDesc& f, const Json& v, const std::string
       Component* c = nullptr;
       if (const Json component = v.find("component")) {
         if (!component.isString()) {
-          error(path, key + ".component", "expected a type name, " + got(component));
+          error(path, Key(key, std::string_view("component")),
+                "expected a type name, " + got(component));
           return false;
         }
         const std::string typeName(component.string());
         if (!engine_.types().find(typeName)) {
-          error(path, key + ".component", "unknown type '" + typeName + "'");
+          error(path, Key(key, std::string_view("component")), "unknown type '" + typeName + "'");
           return false;
         }
         c = target->getComponentByName(typeName);
         if (!c) {
-          error(path, key + ".component",
+          error(path, Key(key, std::string_view("component")),
                 "'" + target->path() + "' has no component '" + typeName + "'");
           return false;
         }
@@ -113,7 +114,7 @@ bool Builder::readReference(const FieldDesc& f, const Json& v, const std::string
             break;
           }
         if (!c) {
-          error(path, key + ".ref",
+          error(path, Key(key, std::string_view("ref")),
                 "'" + target->path() + "' has no component that fits the field");
           return false;
         }
@@ -129,7 +130,7 @@ bool Builder::readReference(const FieldDesc& f, const Json& v, const std::string
   }
 }
 
-bool Builder::readBinding(const Json& v, const std::string& path, const std::string& key,
+bool Builder::readBinding(const Json& v, const std::string& path, const Key& key,
                           SceneObject* templateRoot, Value& out) {
   if (!v.isObject()) {
     error(path, key,
@@ -140,14 +141,14 @@ bool Builder::readBinding(const Json& v, const std::string& path, const std::str
   bool ok = true;
   for (const auto& [k, _] : Members(v))
     if (k != "target" && k != "component" && k != "op" && k != "arg") {
-      error(path, key + "." + std::string(k),
-            "unknown key in a binding (expected target, component, op, arg)");
+      error(path, Key(key, k), "unknown key in a binding (expected target, component, op, arg)");
       ok = false;
     }
   auto str = [&](const char* name, std::string& s) {
     const Json value = v.find(name);
     if (!value || !value.isString()) {
-      error(path, key + "." + name, std::string("a binding needs a string '") + name + "'");
+      error(path, Key(key, std::string_view(name)),
+            std::string("a binding needs a string '") + name + "'");
       return false;
     }
     s = value.string();
@@ -160,16 +161,17 @@ bool Builder::readBinding(const Json& v, const std::string& path, const std::str
   if (!hasTarget || !hasType || !hasOp) return false;
   SceneObject* target = findPath(targetPath, templateRoot, false);
   if (!target) {
-    error(path, key + ".target", "unknown object '" + targetPath + "'");
+    error(path, Key(key, std::string_view("target")), "unknown object '" + targetPath + "'");
     return false;
   }
   const TypeDesc* type = engine_.types().find(typeName);
   if (!type) {
-    error(path, key + ".component", "unknown type '" + typeName + "'");
+    error(path, Key(key, std::string_view("component")), "unknown type '" + typeName + "'");
     return false;
   }
   if (!target->getComponentByName(typeName)) {
-    error(path, key + ".component", "'" + target->path() + "' has no component '" + typeName + "'");
+    error(path, Key(key, std::string_view("component")),
+          "'" + target->path() + "' has no component '" + typeName + "'");
     ok = false;
   }
   Value arg;
@@ -178,10 +180,11 @@ bool Builder::readBinding(const Json& v, const std::string& path, const std::str
   // An absent object (null) is an argument too.
   const OpDesc* op = type->findOp(opName, bool(argValue));
   if (!op) {
-    error(path, key + ".op", "unknown operation '" + opName + "' on type '" + typeName + "'");
+    error(path, Key(key, std::string_view("op")),
+          "unknown operation '" + opName + "' on type '" + typeName + "'");
     return false;
   }
-  const std::string argKey = key + ".arg";
+  const Key argKey(key, std::string_view("arg"));
   if (op->arg == ArgKind::Object && argValue && argValue.isNull()) {
     arg = Value(static_cast<Object*>(nullptr));  // an absent object, given as such
   } else if (op->arg == ArgKind::None) {
@@ -220,15 +223,18 @@ bool Builder::readBinding(const Json& v, const std::string& path, const std::str
 }
 
 void Builder::resolve(const PendingRef& p) {
+  const Key componentsKey{std::string_view("components")};
+  const Key componentKey(componentsKey, p.componentIndex);
+  const Key fieldsKey(componentKey, std::string_view("fields"));
+  const Key key(fieldsKey, p.fieldName);
   Value v;
-  const bool ok = readValue(
-      *p.field, p.value, p.objectPath, p.key, v,
-      [&](const FieldDesc& f, const Json& e, const std::string& path, const Key& key, Value& out) {
-        return readReference(f, e, path, key.str(), p.templateRoot, out);
-      });
+  const bool ok =
+      readValue(*p.field, p.value, p.objectPath, key, v,
+                [&](const FieldDesc& f, const Json& e, const std::string& path, const Key& k,
+                    Value& out) { return readReference(f, e, path, k, p.templateRoot, out); });
   if (!ok) return;
   if (!p.field->set(instanceOf(*p.type, *p.component), v))
-    error(p.objectPath, p.key,
+    error(p.objectPath, key,
           std::string("the referenced object or component does not fit this ") +
               fieldKindName(p.field->kind).data() + " field");
 }

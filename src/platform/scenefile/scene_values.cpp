@@ -5,7 +5,11 @@
 namespace platform::scenefile_detail {
 
 void Builder::readFields(Component& comp, const TypeDesc& type, const Json& fields,
-                         const std::string& path, const Key& where, SceneObject* templateRoot) {
+                         const std::string& path, std::size_t componentIndex,
+                         SceneObject* templateRoot) {
+  const Key componentsKey{std::string_view("components")};
+  const Key componentKey(componentsKey, componentIndex);
+  const Key where(componentKey, std::string_view("fields"));
   if (!fields.isObject()) {
     error(path, where, "expected an object of field: value, " + got(fields));
     return;
@@ -18,7 +22,7 @@ void Builder::readFields(Component& comp, const TypeDesc& type, const Json& fiel
       continue;
     }
     if (isReferenceKind(f->kind)) {
-      pending_.push_back({&comp, &type, f, value, path, key.str(), templateRoot});
+      pending_.push_back({&comp, &type, f, value, path, componentIndex, name, templateRoot});
       continue;
     }
     Value v;
