@@ -28,7 +28,8 @@ struct GameFixture {
   platform::analytics::AnalyticsSdk* analytics = nullptr;
   platform::Prefs* prefs = nullptr;
 
-  GameFixture() {
+  // `prefsFile`: the store on that file (crash tests); by default one in memory.
+  explicit GameFixture(const std::filesystem::path& prefsFile = {}) {
     static int counter = 0;
     dataDir =
         std::filesystem::temp_directory_path() /
@@ -47,7 +48,9 @@ struct GameFixture {
     audio = &platform::installAudio(*engine);
     input = &platform::installInput(*engine);
     platform::installUi(*engine);
-    prefs = &platform::installPrefs(*engine, platform::Prefs::openInMemory(engine->log()));
+    prefs = &platform::installPrefs(*engine, prefsFile.empty()
+                                                 ? platform::Prefs::openInMemory(engine->log())
+                                                 : platform::Prefs::open(prefsFile, engine->log()));
     analytics = &platform::analytics::installAnalyticsSdk(*engine, dataDir);
   }
   ~GameFixture() {

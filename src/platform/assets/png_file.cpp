@@ -28,6 +28,56 @@ void onPngError(png_structp png, png_const_charp message) {
 }
 void onPngWarning(png_structp, png_const_charp) {}
 
+// The libpng calls run in these functions of their own, each with its setjmp first: nothing
+// they hold changes between the setjmp and a longjmp back to it, so the error path reads no
+// clobbered local. False when libpng reported an error.
+bool encodeRows(png_structp png, png_infop info, std::FILE* f, const Bitmap& image,
+                png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+bool decodeHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_sig_bytes(png, 8);
+  // Bounds libpng's own buffers for ancillary chunks (text, profiles) as well.
+  png_set_chunk_malloc_max(png, 8u << 20);
+  png_read_info(png, info);
+  *width = png_get_image_width(png, info);
+  *height = png_get_image_height(png, info);
+  return true;
+}
+
+// Asks for 8-bit RGBA rows and gives the bytes a row then takes.
+bool decodeFormat(png_structp png, png_infop info, png_size_t* rowBytes) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  // Interlaced images need the passes combined, or rows would come out incomplete.
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  *rowBytes = png_get_rowbytes(png, info);
+  return true;
+}
+
+// Reads the image into `rows` (one pointer per row of the output).
+bool decodeRows(png_structp png, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 bool writePng(const std::filesystem::path& file, const Bitmap& image, std::string& error) {
@@ -46,24 +96,12 @@ bool writePng(const std::filesystem::path& file, const Bitmap& image, std::strin
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, onPngError, onPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y)
     rows[static_cast<std::size_t>(y)] =
         const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) *
                                                         static_cast<std::size_t>(image.width) * 4);
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 3);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-  } else {
-    ok = false;
-  }
+  const bool ok = png && info && encodeRows(png, info, f.get(), image, rows.data());
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   const bool flushed = std::fflush(f.get()) == 0 && !std::ferror(f.get());
   f.reset();
@@ -107,38 +145,25 @@ std::optional<Bitmap> decodePng(std::span<const std::uint8_t> bytes, int maxSide
   Bitmap out;
   std::vector<png_bytep> rows;
   bool ok = false;
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_set_sig_bytes(png, 8);
-    // Bounds libpng's own buffers for ancillary chunks (text, profiles) as well.
-    png_set_chunk_malloc_max(png, 8u << 20);
-    png_read_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info);
-    const png_uint_32 h = png_get_image_height(png, info);
+  png_uint_32 w = 0, h = 0;
+  png_size_t rowBytes = 0;
+  if (decodeHeader(png, info, &w, &h)) {
     if (w == 0 || h == 0 || w > static_cast<png_uint_32>(side) ||
         h > static_cast<png_uint_32>(side) || static_cast<std::int64_t>(w) * h > kMaxBitmapPixels) {
       pngError = "size " + std::to_string(w) + "x" + std::to_string(h) +
                  " is out of range (at most " + std::to_string(side) + " a side)";
+    } else if (!decodeFormat(png, info, &rowBytes)) {
+      // pngError holds libpng's reason.
+    } else if (rowBytes != static_cast<png_size_t>(w) * 4) {
+      pngError = "has a pixel format that cannot be read";
     } else {
-      png_set_expand(png);
-      png_set_strip_16(png);
-      png_set_gray_to_rgb(png);
-      png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-      // Interlaced images need the passes combined, or rows would come out incomplete.
-      png_set_interlace_handling(png);
-      png_read_update_info(png, info);
-      if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) {
-        pngError = "has a pixel format that cannot be read";
-      } else {
-        out.width = static_cast<int>(w);
-        out.height = static_cast<int>(h);
-        out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
-        rows.resize(h);
-        for (png_uint_32 y = 0; y < h; ++y)
-          rows[y] = out.pixels.data() + static_cast<std::size_t>(y) * w * 4;
-        png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
-        ok = true;
-      }
+      out.width = static_cast<int>(w);
+      out.height = static_cast<int>(h);
+      out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+      rows.resize(h);
+      for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = out.pixels.data() + static_cast<std::size_t>(y) * w * 4;
+      ok = decodeRows(png, rows.data());
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);

@@ -25,7 +25,7 @@ struct WalletFixture : GameFixture {
   game::FortuneWheelManager& display = displayObject.addComponent<game::FortuneWheelManager>();
   game::Coins_manager& wallet = walletObject.addComponent<game::Coins_manager>();
 
-  WalletFixture() {
+  explicit WalletFixture(const std::filesystem::path& prefsFile = {}) : GameFixture(prefsFile) {
     display.CurrentCoinsText = &coinsLabel;
     display.Diamonds = &diamondsLabel;
     display.Gems = &gemsLabel;
