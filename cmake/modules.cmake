@@ -54,3 +54,14 @@ function(robocity_tests name)
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ROBOCITY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# GCC 12 at -O2 and above reports -Wrestrict inside libstdc++'s char_traits.h (a memcpy of
+# "9223372036854775810 or more bytes") for ordinary std::string concatenation such as
+# "B" + std::to_string(i): GCC bug 105329, a false positive fixed in GCC 13. The files where it
+# arises are named one by one (relative to the calling folder) and nothing else loses the
+# warning, so the release build has no warnings and can be built with -Werror.
+function(robocity_gcc12_restrict_false_positive)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+  endif()
+endfunction()

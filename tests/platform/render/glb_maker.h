@@ -123,7 +123,8 @@ struct GlbMaker {
         out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
     };
     const std::size_t total = 12 + 8 + json.size() + (body.empty() ? 0 : 8 + body.size());
-    out.insert(out.end(), {'g', 'l', 'T', 'F'});
+    out.reserve(total);
+    u32(0x46546C67);  // "glTF"
     u32(2);
     u32(static_cast<std::uint32_t>(total));
     u32(static_cast<std::uint32_t>(json.size()));
