@@ -3,7 +3,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "app/frontend/window_input.h"
 #include "app/frontend/window_lifecycle.h"
 #include "app/frontend/window_log.h"
+#include "app/start_scene.h"
 #include "app/window_entry.h"
 #include "platform/app/application.h"
 #include "platform/assets/png_file.h"
@@ -192,27 +192,6 @@ fs::path nextScreenshot(const fs::path& dir) {
     if (!fs::exists(dir / name, ec)) return dir / name;
   }
   return dir / "screenshot.png";
-}
-
-bool loadStartScene(platform::Engine& engine, const std::string& scene, std::string& error) {
-  std::string name = scene;
-  const bool digits = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
-  if (digits) {
-    int index = -1;
-    const auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
-    if (ec == std::errc() && end == scene.data() + scene.size())
-      name = engine.scenes().nameAt(index);
-    if (ec != std::errc() || name.empty()) {
-      error = "there is no scene at build index " + scene.substr(0, 40) +
-              (scene.size() > 40 ? "..." : "");
-      return false;
-    }
-  }
-  if (!engine.scenes().loadSceneNow(name)) {
-    error = "the scene \"" + name + "\" cannot be loaded";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
