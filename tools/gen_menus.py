@@ -14,7 +14,7 @@ from adverts import place_adverts
 import scenegen
 from scenegen import (bind, comp, icon_image, label, obj, rect, ref, sound, ui,
                       write_scene)
-from scenemodels import animator, model
+from scenemodels import animator, building_kind, model, prop
 
 # The icon each kind of menu button shows (tools/gen_icons.py), by the button's name; a
 # caption that is only a sign ("X", "<", ">", "=") gives way to the icon.
@@ -52,6 +52,8 @@ LOCK = [0.05, 0.05, 0.08, 0.55]
 # A panel that opens over its screen: drawn over the rest of its canvas, taking the clicks
 # inside it; the one opened last in front.
 MODAL = comp("ModalPanel")
+# A screen's background: stretched over the whole screen at any shape, following its size.
+BACKGROUND = comp("MultiResSceneObject", isBackground=True)
 # ... and slides up into its place as it opens.
 SLIDE = comp("PanelEntrance")
 
@@ -126,7 +128,7 @@ def won_marks(key, total, cards):
 def loading_bar_panel(percent_label=True):
     """The loading panel of a mission screen: a slider 0..1 and its percentage label."""
     children = [
-        ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
+        ui("Panel", 0, 0, 1920, 1080, components=[BACKGROUND], color=[0.02, 0.03, 0.06, 1.0]),
         label("Title", 0, 120, 900, 90, "Loading", 60),
         ui("Slider", 0, 0, 900, 40, color=[0.25, 0.25, 0.3, 1.0],
            components=[comp("Slider", minValue=0.0, maxValue=1.0, value=0.0)]),
@@ -153,6 +155,41 @@ def scene(objects, templates=None):
 
 
 # --- MainMenu3 ---------------------------------------------------------------------------
+
+# The view behind the main menu: a street of The City 1 drawn with the city's own models (its
+# block size, street width and building heights), looks only, the robot standing in it.
+STREET_BLOCK, STREET_HALF = 40.0, 6.0
+CITY_VIEW = dict(fieldOfView=55.0, farClipPlane=600.0, backgroundColor=[0.8, 0.87, 0.93],
+                 skyColor=[0.36, 0.58, 0.86, 1.0], fogStart=60.0, fogEnd=320.0)
+
+
+def city_view():
+    pieces = []
+    for k in range(5):
+        z = k * STREET_BLOCK
+        pieces.append(prop(f"Crossing{k}", "crossing", (0, 0, z)))
+        pieces.append(prop(f"Road{k}", "road", (0, 0, z + STREET_BLOCK / 2)))
+        for side, sx in enumerate((-1, 1)):
+            height = 12.0 + ((k * 7 + side * 13) % 5) * 8.0
+            cx = sx * STREET_BLOCK / 2
+            pieces.append(prop(f"Block{k}_{side}", building_kind(height),
+                               (cx, 0, z + STREET_BLOCK / 2),
+                               rotation=(0, 90.0 * ((k + 2 * side) % 4), 0)))
+            kerb = STREET_HALF + 1.0
+            pieces.append(prop(f"Lamp{k}_{side}", "lamp_post", (sx * kerb, 0, z + 20),
+                               (0, 90 if sx < 0 else 270, 0)))
+            for t, off in enumerate((-8.0, 8.0)):
+                pieces.append(prop(f"Tree{k}_{side}_{t}", "tree", (sx * kerb, 0, z + 20 + off),
+                                   (0, (37 * (k + side + t)) % 360, 0)))
+    ground = obj("Ground", position=(0, -0.5, 0),
+                 components=[comp("MeshRenderer", shape="Box", size=[400, 1, 400],
+                                  center=[0, 0, 0], color=[0.22, 0.23, 0.25, 1])])
+    robot = obj("Robot", position=(4.3, 0, 12), rotation=(0, 160, 0),
+                components=[model("robot"), animator("robot")])
+    camera = obj("MenuCamera", position=(-1.5, 5.0, 1), rotation=(2, 9, 0),
+                 components=[comp("Camera", **CITY_VIEW), comp("Light")])
+    return obj("CityView", children=[camera, ground, robot] + pieces)
+
 
 def settings_panel(panels):
     """The desktop settings: music and effects volume in steps of a tenth, full screen."""
@@ -346,13 +383,15 @@ def main_menu():
                       ])
 
     loading = canvas("MainLoading", 100, [
-        ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
+        ui("Panel", 0, 0, 1920, 1080, components=[BACKGROUND], color=[0.02, 0.03, 0.06, 1.0]),
         label("Title", 0, 120, 900, 90, "Loading", 60),
+        ui("Track", 0, 0, 920, 60, color=[0.12, 0.16, 0.26, 1.0]),
         ui("Bar", 0, 0, 900, 40, color=[0.3, 0.7, 1.0, 1.0]),
     ], active=False, extra=[comp("loadingscreen1", loadingBar=ref("MainLoading/Bar", "Image"))])
 
     menu_canvas = canvas("Canvas", 0, [
-        ui("Background", 0, 0, 1920, 1080, color=[0.08, 0.12, 0.2, 1]),
+        # A veil over the city behind, so the menu's words read on it.
+        ui("Background", 0, 0, 1920, 1080, components=[BACKGROUND], color=[0.05, 0.08, 0.15, 0.45]),
         label("Title", 0, 330, 1200, 160, "ROBOCITY", 120),
         button("Play", 0, 60, 420, 140, "Play", [menu("Play"), panels("Play")], color=GREEN),
         button("Exit", 0, -120, 420, 110, "Exit", [menu("Exit")], color=RED),
@@ -407,6 +446,7 @@ def main_menu():
         obj("ConsentChoice", active=False, components=[comp("AdsConsentFirstController")]),
         obj("MenuMusic", components=[comp("AudioSource", clip="menumusic", loop=True, volume=0.6,
                                           playOnAwake=True)]),
+        city_view(),
         menu_canvas,
         loading,
     ], templates=pieces)
@@ -480,8 +520,9 @@ def vehicle_selection():
     ])
     add_previews(picker)
     overlay = canvas("LoadingScreen", 50, [
-        ui("Panel", 0, 0, 1920, 1080, color=[0.02, 0.03, 0.06, 1.0]),
+        ui("Panel", 0, 0, 1920, 1080, components=[BACKGROUND], color=[0.02, 0.03, 0.06, 1.0]),
         label("Title", 0, 120, 900, 90, "Loading", 60),
+        ui("Track", 0, 0, 920, 60, color=[0.12, 0.16, 0.26, 1.0]),
         ui("Bar", 0, 0, 900, 40, color=[0.3, 0.7, 1.0, 1.0]),
     ], extra=[comp("loadingscreen1", loadingBar=ref("LoadingScreen/Bar", "Image"))])
     return scene([
@@ -508,7 +549,7 @@ def level_selection():
                 for k, ((name, caption, target), (key, total)) in
                 enumerate(zip(CHAPTERS, CHAPTER_COUNTERS))]
     screen_canvas = canvas("Canvas", 0, [
-        ui("BG", 0, 0, 1920, 1080, color=[0.07, 0.1, 0.18, 1]),
+        ui("BG", 0, 0, 1920, 1080, components=[BACKGROUND], color=[0.07, 0.1, 0.18, 1]),
         ui("Scroll", 0, 0, 1800, 700, children=[
             label("Title", 0, 360, 1200, 100, "Choose a chapter", 70),
             ui("Chapters", 0, 0, 1800, 600, children=chapters),
@@ -582,7 +623,7 @@ def mission_one():
                          number=k + 1)
                 for k in range(10)]
     screen_canvas = canvas("Canvas", 0, [
-        ui("Background", 0, 0, 1920, 1080, color=[0.08, 0.14, 0.12, 1]),
+        ui("Background", 0, 0, 1920, 1080, components=[BACKGROUND], color=[0.08, 0.14, 0.12, 1]),
         ui("ModeSelection", 0, 0, 1200, 600, color=DARK, children=[
             label("Title", 0, 180, 1000, 100, "Chapter 1", 70),
             button("Missions", 0, -60, 420, 140, "Missions",
@@ -623,7 +664,7 @@ def mission_two():
                          number=k + 6 if k < 5 else 6)
                 for k in range(6)]
     screen_canvas = canvas("Canvas", 0, [
-        ui("Background", 0, 0, 1920, 1080, color=[0.14, 0.1, 0.08, 1]),
+        ui("Background", 0, 0, 1920, 1080, components=[BACKGROUND], color=[0.14, 0.1, 0.08, 1]),
         label("Heading", 0, 330, 1200, 100, "Chapter 2", 70),
         ui("Missions", 0, -80, 1600, 640, children=missions),
         top_bar("Chapter 2", "MissionTwoSelection_RX31", "OnBtnBack", (307, 898, 1489)),
@@ -654,7 +695,7 @@ def mission_three():
                          number=k + 11)
                 for k in range(6)]
     screen_canvas = canvas("Canvas", 0, [
-        ui("Background", 0, 0, 1920, 1080, color=[0.12, 0.08, 0.14, 1]),
+        ui("Background", 0, 0, 1920, 1080, components=[BACKGROUND], color=[0.12, 0.08, 0.14, 1]),
         label("Heading", 0, 330, 1200, 100, "Chapter 3", 70),
         ui("Missions", 0, -80, 1600, 640, children=missions),
         button("Back", 160, 100, 240, 100, "Back", [on_screen("MissionThreeSelection", "OnBtnBack")],

@@ -12,7 +12,7 @@ its output:  python3 tools/gen_spinwheel.py
 import math
 
 from adverts import place_adverts
-from scenegen import bind, button, comp, label, obj, ref, ui, write_scene
+from scenegen import bind, button, comp, icon_image, label, obj, ref, ui, write_scene
 from scenemodels import model
 
 SCENE = "SpinWheel"
@@ -196,10 +196,12 @@ def managers():
     ])
 
 
-def counter(name, x, caption, color):
+def counter(name, x, caption, color, icon):
+    """A balance with its icon at the left end, its caption and value beside it."""
     return ui(name, x, -170, 260, 90, anchor=(0, 1), color=color, children=[
-        label("Caption", 0, 26, 250, 36, caption, 26),
-        label("Value", 0, -14, 250, 50, "0", 40),
+        label("Caption", 35, 26, 180, 36, caption, 26),
+        label("Value", 35, -14, 180, 50, "0", 40),
+        icon_image("Icon", icon, -90, 0, 64),
     ])
 
 
@@ -211,9 +213,9 @@ def main_canvas():
     return obj("Canvas", components=[comp("Canvas", sortingOrder=0),
                                      comp("ScreenRect", size=[1920, 1080, 0])], children=[
         ui("Counters", 0, 0, 1920, 1080, children=[
-            counter("Coins", 170, "Coins", [0.55, 0.45, 0.1, 0.9]),
-            counter("Diamonds", 450, "Diamonds", [0.2, 0.4, 0.7, 0.9]),
-            counter("Gems", 730, "Gems", [0.45, 0.2, 0.55, 0.9]),
+            counter("Coins", 170, "Coins", [0.55, 0.45, 0.1, 0.9], "coin"),
+            counter("Diamonds", 450, "Diamonds", [0.2, 0.4, 0.7, 0.9], "diamond"),
+            counter("Gems", 730, "Gems", [0.45, 0.2, 0.55, 0.9], "gem"),
             label("CoinsDelta", 170, -250, 260, 50, "", 36, anchor=(0, 1), active=False),
         ]),
         # Below the band a top banner can take.

@@ -71,11 +71,38 @@ void MultiResSceneObject::onFirstRun() {
 }
 
 void MultiResSceneObject::ResizeSpriteToScreen(platform::SceneObject* cam) {
-  // The engine draws no world-space sprites and has no orthographic camera yet, so there is
-  // never a sprite renderer to stretch: the object stays as placed.
+  // The engine draws no world-space sprites and has no orthographic camera, so the sprite to
+  // stretch is a UI image: its rectangle is stretched over the screen (the view of the UI),
+  // as a sprite over the camera's view: the view is the screen in pixels, half its height the
+  // "orthographic size".
   (void)cam;
-  engine().log().info("MultiResSceneObject on " + sceneObject().path() +
-                      ": no sprite renderer; left as placed");
+  auto* rect = getComponent<platform::ScreenRect>();
+  const auto* ui = engine().service<platform::Ui>();
+  if (!rect || !getComponent<platform::Image>() || !ui) {
+    engine().log().info("MultiResSceneObject on " + sceneObject().path() +
+                        ": no sprite renderer; left as placed");
+    return;
+  }
+  const int W = ui->screenWidth(), H = ui->screenHeight();
+  platform::Transform& t = transform();
+  t.setLocalScale(platform::Vec3(1.0f));
+  const platform::Vec2 size = rect->screenRect().size();
+  if (auto s = backgroundScale(size.x, size.y, static_cast<float>(H) / 2.0f, W, H)) {
+    t.setLocalScale(*s);
+  } else {
+    engine().log().error("MultiResSceneObject on " + sceneObject().path() +
+                         ": a background of no size; left as placed");
+  }
+  stretchedFor_ = platform::Vec2(static_cast<float>(W), static_cast<float>(H));
+}
+
+void MultiResSceneObject::onFrame() {
+  // A stretched background follows the window's size.
+  if (!isBackground || stretchedFor_.x <= 0.0f) return;
+  const auto* ui = engine().service<platform::Ui>();
+  if (ui && (ui->screenWidth() != static_cast<int>(stretchedFor_.x) ||
+             ui->screenHeight() != static_cast<int>(stretchedFor_.y)))
+    ResizeSpriteToScreen(nullptr);
 }
 
 void MultiResSceneObject::describe(platform::TypeInfo<MultiResSceneObject>& t) {

@@ -9,9 +9,10 @@
 namespace game {
 
 // Adapts a 2D element laid out for a reference resolution to the screen's aspect ratio (its x
-// scale, its x position), or stretches a background sprite over the camera's view. It acts
-// once, when it first runs; whatever cannot be computed leaves the object as placed, with a
-// log line.
+// scale, its x position), or stretches a background sprite over the view. It acts once, when
+// it first runs; whatever cannot be computed leaves the object as placed, with a log line. The
+// background is a UI image stretched over the screen, and it stretches again whenever the
+// screen's size changes (a resized window).
 class MultiResSceneObject : public platform::Component {
  public:
   // The camera's object; the object tagged "MainCamera" when left empty.
@@ -23,6 +24,7 @@ class MultiResSceneObject : public platform::Component {
   bool isBackground = false;
 
   void onFirstRun() override;
+  void onFrame() override;
 
   // ((v × defaultHeight) / defaultWidth) × width / height, in single precision in that order;
   // nullopt when any size is 0 or the result is not finite.
@@ -39,6 +41,8 @@ class MultiResSceneObject : public platform::Component {
 
  private:
   void ResizeSpriteToScreen(platform::SceneObject* cam);
+  // The screen size the background was last stretched for (0: not stretched).
+  platform::Vec2 stretchedFor_{0.0f};
 };
 
 }  // namespace game

@@ -193,3 +193,37 @@ TEST(MultiResSceneObject, BackgroundScaleCoversTheView) {
   EXPECT_FALSE(game::MultiResSceneObject::backgroundScale(0, 2, 5, 1920, 1080));
   EXPECT_FALSE(game::MultiResSceneObject::backgroundScale(4, 2, 5, 1920, 0));
 }
+
+TEST(MultiResSceneObject, AMenuBackgroundCoversTheScreenAndFollowsItsSize) {
+  // A 1920 x 1080 background on a canvas laid out for 1920 x 1080: at another shape the
+  // canvas leaves bands, which the stretched background covers; a new window size stretches
+  // it again.
+  MenuFixture f("MainMenu3");
+  auto& ui = platform::installUi(*f.engine);
+  ui.setScreenSize(800, 600);
+  SceneObject& canvas = f.engine->createObject("Canvas");
+  canvas.addComponent<platform::Canvas>();
+  canvas.addComponent<platform::ScreenRect>().size = platform::Vec2(1920, 1080);
+  SceneObject& bg = f.engine->createObject("Background", &canvas);
+  bg.setActive(false);
+  bg.addComponent<platform::ScreenRect>().size = platform::Vec2(1920, 1080);
+  bg.addComponent<platform::Image>();
+  bg.addComponent<game::MultiResSceneObject>().isBackground = true;
+  bg.setActive(true);
+  auto covers = [&] {
+    const platform::UiRect r = ui.rectOf(bg);
+    return r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= ui.screenWidth() - 0.5f &&
+           r.max.y >= ui.screenHeight() - 0.5f;
+  };
+  EXPECT_FALSE(covers()) << "before it runs, the bands above and below show";
+  f.frames(1);
+  EXPECT_TRUE(covers());
+  for (const auto& [w, h] : {std::pair{1280, 720}, {1000, 900}, {2560, 1080}}) {
+    ui.setScreenSize(w, h);
+    f.frames(1);
+    EXPECT_TRUE(covers()) << w << "x" << h;
+    const platform::UiRect r = ui.rectOf(bg);
+    EXPECT_NEAR(r.size().x, static_cast<float>(w), 1.0f) << "no larger than it must be";
+    EXPECT_NEAR(r.size().y, static_cast<float>(h), 1.0f);
+  }
+}
