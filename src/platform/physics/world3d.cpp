@@ -367,10 +367,8 @@ void World3D::rebuildBody(BodySlot& b) {
 
 // --- Stepping ------------------------------------------------------------------
 
-void World3D::syncBody(BodySlot& b, float dt) {
+void World3D::syncDynamics(BodySlot& b, float dt) {
   Rigidbody& rb = *b.rb;
-  if (rb.isKinematic != b.kinematic || (!b.kinematic && rb.effectiveMass() != b.mass))
-    rebuildBody(b);
   btRigidBody& body = *b.body;
   const Vec3 g = rb.useGravity ? gravity_ : Vec3(0.0f);
   if (g != b.gravity) {
@@ -388,6 +386,16 @@ void World3D::syncBody(BodySlot& b, float dt) {
     b.freezeRotation = rb.freezeRotation;
     body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
   }
+}
+
+void World3D::syncBody(BodySlot& b, float dt) {
+  Rigidbody& rb = *b.rb;
+  if (rb.isKinematic != b.kinematic || (!b.kinematic && rb.effectiveMass() != b.mass))
+    rebuildBody(b);
+  btRigidBody& body = *b.body;
+  // Gravity, drag and a frozen rotation act on a dynamic body only: a kinematic one goes
+  // where its transform says, and takes them at the step it is released (its rebuild above).
+  if (!b.kinematic) syncDynamics(b, dt);
 
   const std::uint32_t version = b.object->transform().worldVersion();
   if (version != b.poseVersion) {

@@ -156,6 +156,7 @@ class World3D {
   void detachCollider(ColliderSlot& c, bool rebuildBody);
   void rebuildBody(BodySlot& b);
   void syncBody(BodySlot& b, float dt);
+  void syncDynamics(BodySlot& b, float dt);
   void placeOwnObject(ColliderSlot& c);
   void wake(ColliderSlot& c);
   void writeBack();
