@@ -12,7 +12,8 @@ its output:  python3 tools/gen_spinwheel.py
 import math
 
 from adverts import place_adverts
-from scenegen import bind, button, comp, icon_image, label, obj, ref, ui, write_scene
+from scenegen import (bind, button, comp, icon_image, icon_sprite_name, label, obj, ref, ui,
+                      write_scene)
 from scenemodels import model
 
 SCENE = "SpinWheel"
@@ -221,12 +222,15 @@ def main_canvas():
         # Below the band a top banner can take.
         button("BackButton", -120, -170, 200, 90, "Back",
                [bind(f"{PANELS}/FreeTurnPanel", "GetFreeTurn", "LoadScene", MAIN_MENU)],
-               anchor=(1, 1)),
+               anchor=(1, 1), icon="back"),
         button("ExchangeOpen", 200, 80, 320, 100, "Exchange", [switch("ExchangePanel", "Open")],
                anchor=(0, 0)),
         ui("Classic", -260, 0, 420, 560, anchor=(1, 0.5), color=[0.12, 0.15, 0.3, 0.9], children=[
             label("Title", 0, 240, 400, 60, "Classic wheel", 34),
-            ui("Circle", 0, 40, 300, 300, color=[0.9, 0.7, 0.2, 1]),
+            # The disc the classic wheel turns (its z rotation, about its centre).
+            ui("Circle", 0, 40, 300, 300, components=[
+                comp("Image", sprite=icon_sprite_name("spin"), color=[1, 1, 1, 1],
+                     raycastTarget=False)]),
             # The wheel draws its button's image white (half opacity while it cannot turn),
             # so the caption is dark.
             ui("TurnButton", 0, -200, 300, 100, components=[
@@ -244,7 +248,7 @@ def panel(name, title, children, extra_components=()):
               components=[comp("PanelSwitch", panel=ref(f"{PANELS}/{name}")),
                           *extra_components],
               children=[label("Title", 0, 240, 900, 80, title, 50)] + children +
-              [button("Close", 480, 250, 90, 90, "X", [switch(name, "Close")])])
+              [button("Close", 480, 250, 90, 90, "", [switch(name, "Close")], icon="close")])
 
 
 def panels():

@@ -10,6 +10,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/script/scenario_runner.h"
+#include "platform/ui/layout_check.h"
+#include "platform/ui/ui.h"
 
 namespace app {
 
@@ -101,11 +103,41 @@ void registerCountCommand(platform::ScenarioRunner& runner) {
        }});
 }
 
+// expect-rect PATH X0 Y0 X1 Y1: the object's UI rectangle on the screen now, in screen pixels
+// (origin bottom-left), each within a pixel.
+void registerRectCommand(platform::ScenarioRunner& runner) {
+  runner.addCommand(
+      "expect-rect",
+      {5, 5,
+       [](platform::CommandContext& ctx) {
+         const platform::SceneObject& o = ctx.objectAt(ctx.arg(0));
+         const platform::UiRect r = ctx.service<platform::Ui>("UI").rectOf(o);
+         const float want[4] = {
+             *platform::parseScriptFloat(ctx.arg(1)), *platform::parseScriptFloat(ctx.arg(2)),
+             *platform::parseScriptFloat(ctx.arg(3)), *platform::parseScriptFloat(ctx.arg(4))};
+         const float got[4] = {r.min.x, r.min.y, r.max.x, r.max.y};
+         for (int i = 0; i < 4; ++i)
+           if (std::abs(got[i] - want[i]) > 1.0f)
+             ctx.fail("'" + ctx.arg(0) + "' at " + ctx.arg(1) + "," + ctx.arg(2) + " - " +
+                          ctx.arg(3) + "," + ctx.arg(4),
+                      platform::describeRect(r) + " on a screen of " +
+                          std::to_string(ctx.service<platform::Ui>("UI").screenWidth()) + "x" +
+                          std::to_string(ctx.service<platform::Ui>("UI").screenHeight()));
+       },
+       [](const platform::ScriptCommand& c) -> std::string {
+         for (std::size_t i = 1; i < 5; ++i)
+           if (!platform::parseScriptFloat(c.args[i]))
+             return "expect-rect takes PATH X0 Y0 X1 Y1, got '" + c.args[i] + "'";
+         return {};
+       }});
+}
+
 }  // namespace
 
 void registerApplicationCommands(platform::ScenarioRunner& runner) {
   registerOpenerAndQuitCommands(runner);
   registerLocalPositionCommand(runner);
+  registerRectCommand(runner);
   registerCountCommand(runner);
 }
 

@@ -290,6 +290,9 @@ object). Static fields are TYPE.FIELD of their holder type.
   expect-local-position PATH X Y Z
                                  the position relative to the parent (within 1e-3)
   expect-count PATH N            N active objects at PATH (copies share a path)
+  expect-rect PATH X0 Y0 X1 Y1   the UI rectangle of PATH in screen pixels (origin
+                                 bottom-left), each within a pixel
+  window-size W H                (--window) the window is resized to W x H
   screenshot FILE                a PNG of the window (--window); headless runs
                                  write an information line and go on
   key-down NAME / key-up NAME    key NAME goes down (up) and stays so

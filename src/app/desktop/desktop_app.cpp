@@ -281,6 +281,22 @@ int runWindow(AppOptions o) {
       if (k == platform::Key::Escape) scripted.back();
     });
     runner.setScreenshotHandler([&view](const std::string& file) { return view.screenshot(file); });
+    // window-size W H: the window is resized as a player drags its edge; the next frames lay
+    // every canvas out for it.
+    runner.addCommand(
+        "window-size",
+        {2, 2,
+         [&window](platform::CommandContext& ctx) {
+           SDL_SetWindowSize(window->handle(), std::stoi(ctx.arg(0)), std::stoi(ctx.arg(1)));
+           SDL_PumpEvents();
+         },
+         [](const platform::ScriptCommand& c) -> std::string {
+           for (const std::string& a : c.args)
+             if (a.empty() || a.size() > 5 ||
+                 a.find_first_not_of("0123456789") != std::string::npos || std::stoi(a) < 64)
+               return "window-size takes WIDTH HEIGHT (64 or more), got '" + a + "'";
+           return {};
+         }});
     std::string message;
     const platform::ScriptStatus status = runner.runFile(o.script, message);
     lifecycle.closing();
