@@ -39,7 +39,6 @@ enum class GlCapture::Op : std::uint8_t {
   DrawElementsInstanced,
   DrawArrays,
   DrawArraysInstanced,
-  Scissor,
 };
 
 namespace {
@@ -157,7 +156,6 @@ PASS2(glBindTexture, BindTexture, GLenum, GLuint)
 PASS2(glBindFramebuffer, BindFramebuffer, GLenum, GLuint)
 PASS2(glBlendFunc, BlendFunc, GLenum, GLenum)
 PASS4(glBlendFuncSeparate, BlendFuncSeparate, GLenum)
-PASS4(glScissor, Scissor, GLint)
 
 void glUniform1i(GLint l, GLint v) {
   REAL(glUniform1i);
@@ -292,7 +290,6 @@ void GlCapture::replay() const {
   REAL(glDrawElementsInstanced);
   REAL(glDrawArrays);
   REAL(glDrawArraysInstanced);
-  REAL(glScissor);
   for (const Call& c : calls_) {
     const std::uint64_t* u = c.u;
     const float* f = c.f;
@@ -385,9 +382,6 @@ void GlCapture::replay() const {
         break;
       case Op::DrawArrays:
         real_glDrawArrays(GLenum(u[0]), GLint(u[1]), GLsizei(u[2]));
-        break;
-      case Op::Scissor:
-        real_glScissor(i(0), i(1), i(2), i(3));
         break;
       case Op::DrawArraysInstanced:
         real_glDrawArraysInstanced(GLenum(u[0]), GLint(u[1]), GLsizei(u[2]), GLsizei(u[3]));

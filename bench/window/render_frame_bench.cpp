@@ -83,16 +83,12 @@ void drawFrames(benchmark::State& state, const std::filesystem::path& scenes) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::size_t allocations = 0;
+  bench::AllocationCount count;
   for (auto _ : state) {
-    {
-      bench::AllocationCount count;  // the frame's own, not the benchmark loop's
-      city.renderer->drawFrame(kWidth, kHeight);
-      allocations += count.stop();
-    }
+    city.renderer->drawFrame(kWidth, kHeight);
     glFinish();  // the frame is drawn, not only queued
   }
-  report(state, city, allocations);
+  report(state, city, count.stop());
 }
 
 void BM_RenderFrame(benchmark::State& state) {
@@ -123,15 +119,12 @@ void BM_RenderFloor(benchmark::State& state) {
     state.SkipWithError("the replayed calls draw another picture than the frame's");
     return;
   }
-  std::size_t allocations = 0;
+  bench::AllocationCount count;
   for (auto _ : state) {
-    {
-      bench::AllocationCount count;
-      capture.replay();
-      allocations += count.stop();
-    }
+    capture.replay();
     glFinish();
   }
+  const std::size_t allocations = count.stop();
   report(state, city, allocations);
   state.counters["gl_calls"] = static_cast<double>(capture.calls());
   state.counters["gl_draws"] = static_cast<double>(capture.draws());

@@ -21,7 +21,7 @@ void PanelEntrance::onEnabled() {
 }
 
 void PanelEntrance::onDisabled() {
-  Tween::cancelAll(sceneObject());
+  // A slide still running ends at this same place.
   transform().setLocalPosition(rest_);
 }
 

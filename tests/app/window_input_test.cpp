@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/app_fixture.h"
+#include "app/frontend/focus_ring.h"
 #include "app/frontend/held_input.h"
 #include "app/frontend/scenario_recorder.h"
 #include "app/frontend/window_input.h"
@@ -268,6 +269,51 @@ TEST(WindowInput, TheMouseDragsAndWheelsTheMissionList) {
     if (line.starts_with("scroll ")) replay += line + "\n";
   ASSERT_EQ(runner.run(replay, "replay", message), platform::ScriptStatus::Passed) << message;
   EXPECT_NEAR(x(), end, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The gamepad's focus walks the chapter-1 list card by card: a card outside the view is
+// scrolled into it as the focus reaches it, so A presses it.
+TEST(WindowInput, TheGamepadFocusScrollsTheMissionListToTheCardItReaches) {
+  AppFixture app{"input-focus"};
+  ASSERT_TRUE(app.install());
+  app::ScenarioRecorder recorder;
+  platform::ScenarioRunner runner(*app.engine, app.options.dt);
+  std::string message;
+  ASSERT_EQ(runner.run("set-pref Tank1 10\nload-scene Mission1\nframes 2\n"
+                       "call MissionOneSelection_QN.Mission\nframes 1\n",
+                       "list", message),
+            platform::ScriptStatus::Passed)
+      << message;
+  auto* ui = app.engine->service<platform::Ui>();
+  app::WindowInput input(*app.engine, recorder);
+  app::FocusRing ring(*app.engine);
+  const std::string list = "Canvas/LevelSelection/Scroll/Content/";
+  platform::SceneObject* view = app.engine->find("Canvas/LevelSelection/Scroll");
+  ASSERT_NE(view, nullptr);
+  // Onto the first card, then nine times to the right.
+  ASSERT_TRUE(ring.move(platform::Vec2(0.0f)));
+  for (int step = 0;
+       step < 12 && ring.focused() && ring.focused()->sceneObject().path() != list + "Mission1";
+       ++step)
+    ring.move(platform::Vec2(0.0f, -1.0f));
+  ASSERT_NE(ring.focused(), nullptr);
+  ASSERT_EQ(ring.focused()->sceneObject().path(), list + "Mission1");
+  for (int k = 2; k <= 10; ++k) {
+    ASSERT_TRUE(ring.move(platform::Vec2(1.0f, 0.0f))) << k;
+    platform::SceneObject& card = ring.focused()->sceneObject();
+    EXPECT_EQ(card.path(), list + "Mission" + std::to_string(k));
+    const platform::UiRect r = ui->rectOf(card), v = ui->rectOf(*view);
+    EXPECT_TRUE(r.min.x >= v.min.x - 0.5f && r.max.x <= v.max.x + 0.5f)
+        << "card " << k << " in view";
+  }
+  EXPECT_TRUE(ring.press(input));
+  EXPECT_EQ(runner.run("expect-static GlobalScripts.CurrLevelIndex 9\n", "check", message),
+            platform::ScriptStatus::Passed)
+      << message;
 }
 
 }  // namespace

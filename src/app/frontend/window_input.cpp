@@ -221,11 +221,9 @@ void WindowInput::mouseMove(Vec2 p) {
 
 void WindowInput::mouseUp(Vec2 p) {
   pointer_ = p;
+  // A drag of a list has let go of the card it started on already.
   dragList_ = platform::Ref<platform::ScrollRect>();
-  if (listDragging_) {
-    listDragging_ = false;
-    return;
-  }
+  listDragging_ = false;
   if (dragSlider_.get()) {
     dragSlider(p);
     dragSlider_ = platform::Ref<platform::Slider>();

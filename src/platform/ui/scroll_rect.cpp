@@ -99,13 +99,6 @@ Vec2 ScrollRect::wheel(float notches) {
   return scrollBy(Vec2(horizontal && !vertical ? step : 0.0f, vertical ? -step : 0.0f));
 }
 
-Vec2 ScrollRect::stick(Vec2 axis, float dt) {
-  if (!finite(axis) || !std::isfinite(dt) || dt <= 0.0f) return Vec2(0.0f);
-  const Vec2 a = glm::clamp(axis, Vec2(-1.0f), Vec2(1.0f));
-  // Pushing right shows what lies to the right: the list moves left.
-  return scrollBy(-a * stickSpeed * dt);
-}
-
 void ScrollRect::ScrollToStart() {
   const UiRect r = range();
   moveScreen(Vec2(r.max.x, r.min.y));
@@ -122,7 +115,6 @@ void ScrollRect::describe(TypeInfo<ScrollRect>& t) {
       .field("vertical", &ScrollRect::vertical)
       .field("clip", &ScrollRect::clip)
       .field("wheelStep", &ScrollRect::wheelStep)
-      .field("stickSpeed", &ScrollRect::stickSpeed)
       .op("ScrollToStart", &ScrollRect::ScrollToStart)
       .op("ScrollToEnd", &ScrollRect::ScrollToEnd);
 }

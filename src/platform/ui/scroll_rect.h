@@ -20,9 +20,9 @@ namespace platform {
 /// inside the viewport, so a card scrolled away cannot be pressed.
 ///
 /// Input reaches it through the Ui service: a drag of the pointer (the window
-/// holds it until the release), the mouse wheel (`wheelStep` per notch), a
-/// stick axis (`stickSpeed` per second at full deflection), and `reveal` when
-/// the gamepad's focus moves onto something inside it.
+/// holds it until the release), the mouse wheel (`wheelStep` per notch), and
+/// `reveal` when the gamepad's focus (moved by the D-pad or the stick) goes
+/// onto something inside it.
 class ScrollRect : public Component {
  public:
   /// The moving list.
@@ -34,8 +34,6 @@ class ScrollRect : public Component {
   bool clip = true;
   /// Reference pixels one notch of the wheel moves the list.
   float wheelStep = 160.0f;
-  /// Reference pixels per second a full stick deflection moves the list.
-  float stickSpeed = 1400.0f;
 
   /// Moves the content by `delta` reference pixels along the axes it scrolls, limited
   /// to the range that keeps the viewport covered; returns the move made.
@@ -46,8 +44,6 @@ class ScrollRect : public Component {
   /// One wheel event: `notches` away from the player (positive) scroll back to the list's
   /// start (up or left), towards the player on.
   Vec2 wheel(float notches);
-  /// A stick held at `axis` (each -1..1, y up) for `dt` seconds moves the list that way.
-  Vec2 stick(Vec2 axis, float dt);
 
   /// The viewport's rectangle on the screen (screen pixels).
   UiRect viewport() const;
@@ -58,7 +54,7 @@ class ScrollRect : public Component {
   /// the viewport.
   bool canReveal(const SceneObject& object) const;
 
-  /// Registers content, horizontal, vertical, clip, wheelStep, stickSpeed; operations
+  /// Registers content, horizontal, vertical, clip, wheelStep; operations
   /// ScrollToStart and ScrollToEnd.
   static void describe(TypeInfo<ScrollRect>& t);
 

@@ -89,9 +89,13 @@ TEST(ScrollRect, CardsOutsideTheViewTakeNoClicksUntilScrolledIn) {
   // At the start cards 0 and 1 show (card 1 from 100 to 400 of the view's 500 half width).
   EXPECT_TRUE(s.ui->click(*s.cards[0]).reached());
   EXPECT_EQ(s.ui->click(*s.cards[3]).outcome, ClickOutcome::ScrolledAway);
-  // A point where card 3 would be, outside the view, reaches nothing of the list.
-  const Vec2 beyond(960.0f + 800.0f, 540.0f);
+  // Card 1 reaches past the view's right edge (1210 .. 1510 against 460 .. 1460): on its part
+  // outside the view nothing of the list takes a click.
+  const Vec2 beyond(1490.0f, 540.0f);
+  ASSERT_TRUE(s.ui->rectOf(s.cards[1]->sceneObject()).contains(beyond));
   EXPECT_EQ(s.ui->topmostAt(beyond), nullptr);
+  EXPECT_EQ(s.ui->clickAt(beyond).outcome, ClickOutcome::NothingThere);
+  EXPECT_TRUE(s.ui->clickAt(Vec2(1400.0f, 540.0f)).reached());
   // Half in view: pressed on its shown part.
   s.list->scrollBy(Vec2(-450, 0));  // card 2 at 150 .. 450 of the view
   EXPECT_TRUE(s.ui->click(*s.cards[2]).reached());
@@ -109,19 +113,15 @@ TEST(ScrollRect, CardsOutsideTheViewTakeNoClicksUntilScrolledIn) {
   EXPECT_EQ(s.ui->scrollAt(Vec2(5, 5)), nullptr);
 }
 
-TEST(ScrollRect, WheelAndStickMoveItTheWayThePlayerExpects) {
+TEST(ScrollRect, TheWheelMovesItTheWayThePlayerExpects) {
   ListScene s;
   s.list->wheelStep = 100;
-  s.list->stickSpeed = 1000;
   // Towards the player shows what follows (the strip moves left), away goes back.
   s.list->wheel(-2);
   EXPECT_NEAR(s.stripX(), 800.0f, 0.01f);
   s.list->wheel(1);
   EXPECT_NEAR(s.stripX(), 900.0f, 0.01f);
-  // The stick pushed right for half a second shows what lies to the right.
-  s.list->stick(Vec2(1, 0), 0.5f);
-  EXPECT_NEAR(s.stripX(), 400.0f, 0.01f);
-  s.list->stick(Vec2(3, 0), 10.0f);  // limited: to the end, not past it
+  s.list->wheel(-100);  // limited: to the end, not past it
   EXPECT_NEAR(s.stripX(), -1000.0f, 0.01f);
   s.list->ScrollToStart();
   EXPECT_NEAR(s.stripX(), 1000.0f, 0.01f);
