@@ -102,3 +102,57 @@ TEST_F(WindowTest, LabelsStandWhereTheHeadlessLayoutPutsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer keeps a label's runs, fitted size and placement from frame to frame: each
+// change of what it shows must reach the next frame.
+TEST_F(WindowTest, AKeptLabelFollowsEveryChangeOnTheNextFrame) {
+  platform::Engine& e = *app.engine;
+  e.createObject("Main Camera").addComponent<platform::Camera>().backgroundColor = Vec4(0, 0, 0, 1);
+  platform::SceneObject& canvas = e.createObject("Canvas");
+  canvas.addComponent<platform::Canvas>();
+  platform::SceneObject& o = e.createObject("Label", &canvas);
+  auto& rect = o.addComponent<platform::ScreenRect>();
+  rect.size = Vec2(1200, 400);
+  auto& t = o.addComponent<platform::Text>();
+  t.text = "00:42";
+  t.fontSize = 40;
+  t.color = Vec4(1);
+  t.maxSize = 160;
+  const platform::UiRect all{Vec2(0), Vec2(kWidth, kHeight)};
+  const auto width = [](const Ink& i) { return i.right - i.left; };
+  const auto height = [](const Ink& i) { return i.top - i.bottom; };
+  draw();
+  const Ink before = inkIn(draw(), all);
+  ASSERT_GT(width(before), 20);
+
+  t.text = "00:42:42:42";
+  Ink after = inkIn(draw(), all);
+  EXPECT_GT(width(after), width(before) * 3 / 2) << "a longer text";
+  t.text = "00:42";
+  t.fontSize = 80;
+  after = inkIn(draw(), all);
+  EXPECT_GT(height(after), height(before) * 3 / 2) << "a larger size";
+  t.fontSize = 40;
+  draw();  // each change below comes alone
+  rect.setPosition(Vec2(0, 150));
+  after = inkIn(draw(), all);
+  EXPECT_GT(after.bottom, before.bottom + 60) << "moved up";
+  rect.setPosition(Vec2(0, 0));
+  draw();
+  t.bestFit = true;
+  after = inkIn(draw(), all);
+  EXPECT_GT(height(after), height(before) * 3 / 2) << "fitted to its rectangle";
+  rect.size = Vec2(1200, 60);
+  const Ink fitted = after;
+  after = inkIn(draw(), all);
+  EXPECT_LT(height(after), height(fitted) * 2 / 3) << "fitted to its smaller rectangle";
+  t.bestFit = false;
+  draw();
+  t.color = Vec4(0, 0, 0, 1);
+  after = inkIn(draw(), all);
+  EXPECT_EQ(after.right, -1) << "black on black";
+}
+
+}  // namespace

@@ -103,7 +103,6 @@ void ShadowMaps::begin(const LightingSetup& light, const Vec3& focus) {
   casters_.clear();
   seenMembers_ = 0;
   waiting_ = 0;
-  memberChanged_ = false;
   const Vec3 toLight =
       glm::length(light.toLight) > 1e-6f ? glm::normalize(light.toLight) : Vec3(0.0f, 1.0f, 0.0f);
   const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
@@ -134,13 +133,11 @@ void ShadowMaps::begin(const LightingSetup& light, const Vec3& focus) {
 void ShadowMaps::touch(ShadowCasterState& s, std::uint64_t pose) {
   const bool member = generation_ > 0 && s.staticGeneration == generation_;
   if (!s.seen || pose != s.pose) {
+    // A member that changed is not counted as seen: the count falls short of the map's and
+    // the map, which still holds its old shadow, is drawn again.
     s.seen = true;
     s.pose = pose;
     s.stillFrames = 0;
-    if (member) {
-      memberChanged_ = true;  // its old shadow stays in the static map until that is redrawn
-      s.staticGeneration = 0;
-    }
     return;
   }
   if (s.stillFrames < kSettleFrames) ++s.stillFrames;
@@ -156,7 +153,7 @@ void ShadowMaps::add(const GpuMesh& mesh, const glm::mat4& model, ShadowCasterSt
 }
 
 void ShadowMaps::render(int width, int height, RenderStats& stats) {
-  const bool redraw = boxMoved_ || memberChanged_ || seenMembers_ != staticMembers_ ||
+  const bool redraw = boxMoved_ || seenMembers_ != staticMembers_ ||
                       (waiting_ > 0 && (framesSinceStatic_ >= kAdoptFrames || staticMembers_ == 0));
   moving_.clear();
   if (redraw) {

@@ -100,7 +100,6 @@ class ShadowMaps {
   bool boxMoved_ = true;
   std::uint64_t generation_ = 0;
   std::size_t staticMembers_ = 0, seenMembers_ = 0, waiting_ = 0;
-  bool memberChanged_ = false;
   int framesSinceStatic_ = 0;
   bool movingDrawn_ = false;
   std::vector<Caster> casters_;
