@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "counted_zone.h"
 #include "platform/scene/engine.h"
 
 namespace {
@@ -60,6 +61,7 @@ void plainLoop(benchmark::State& state, const std::vector<platform::Component*>&
   bench::AllocationCount allocations;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    bench::CountedZone zone;
     benchmark::DoNotOptimize(hooks.data());
     for (platform::Component* c : hooks)
       c->onFrame();
@@ -80,8 +82,10 @@ void BM_FrameDispatch(benchmark::State& state) {
 
   bench::AllocationCount allocations;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state)
+  for (auto _ : state) {
+    bench::CountedZone zone;
     scene.engine.step(kFrameTime);
+  }
   const auto elapsed = std::chrono::steady_clock::now() - start;
   report(state, elapsed, allocations.stop());
   benchmark::DoNotOptimize(checksum(scene.tickers));

@@ -69,7 +69,10 @@ void BM_PrefWrite(benchmark::State& state) {
   int value = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    prefs->setInt(key, ++value);
+    {
+      bench::CountedZone zone;
+      prefs->setInt(key, ++value);
+    }
     micros.push_back(
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
