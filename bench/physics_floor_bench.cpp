@@ -79,6 +79,8 @@ void BM_PhysicsFloor(benchmark::State& state) {
   const double us = std::chrono::duration<double, std::micro>(elapsed).count() / frames;
   const int carRef = cars == 3 ? 300 : 3;
   const int blockRef = blocks == 25 ? 400 : 25;
+  state.counters["cars"] = floor.cars();
+  state.counters["statics"] = floor.statics();
   state.counters["us_per_frame"] = us;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
   state.counters["ns_per_body"] = slopeNs(us, cars, floorFrameMicros(carRef, blocks), carRef);
