@@ -539,11 +539,14 @@ def enemy_car(name, route_name, offset, hp, tag="TrafficCar", position=None, pat
                ])
 
 
-def enemy_turret(name, pos, hp):
+def enemy_turret(name, pos, hp, path=None):
+    """A turret; with its scene `path` it smokes once half its hit points are gone."""
+    smoke = {"smoke": ref(path, "ParticleEmitter")} if path else {}
     return obj(name, tag="Enemy", position=pos,
                components=[
                    comp("DamageManager", HP=hp, HitSound=["hit1"],
-                        Effect={"template": "Explosion"}),
+                        Effect={"template": "Explosion"}, **smoke),
+                   damage_smoke(3.0),
                    comp("BoxCollider", size=[3, 3, 3], center=[0, 1.5, 0]),
                    model("turret"),
                ])
@@ -568,7 +571,8 @@ def levels():
                     for c, (rn, pos) in enumerate(block_loops()[1])]
         if k >= 4:
             x, _, z = street_point(k % BLOCKS, (k * 3) % BLOCKS)
-            cars.append(enemy_turret("Turret", (x + 3, 0, z + 3), enemy_hp(k, turret=True)))
+            cars.append(enemy_turret("Turret", (x + 3, 0, z + 3), enemy_hp(k, turret=True),
+                                     path=f"Levels/Level{k + 1}/Turret"))
         roots.append(obj(f"Level{k + 1}", active=False, children=cars))
     return obj("Levels", children=roots)
 

@@ -212,19 +212,21 @@ def route(name, corners):
                                for k, c in enumerate(corners)])
 
 
-def enemy_jeep(name, route_name, offset, hp):
-    """An enemy car of The City 1 on one of the base's routes, starting at its first node."""
+def enemy_jeep(name, route_name, offset, hp, path):
+    """An enemy car of The City 1 on one of the base's routes, starting at its first node;
+    it smokes once half its hit points are gone."""
     car = city1.enemy_car(name, route_name, offset, hp,
-                          position=crossing(*dict(ROUTES)[route_name][0]))
+                          position=crossing(*dict(ROUTES)[route_name][0]), path=path)
     for c in car["components"]:
         if c["type"] == "PathFollower":
             c["fields"]["snapToStart"] = True
     return car
 
 
-def enemy_gun(name, position, hp):
+def enemy_gun(name, position, hp, path):
     """A gun emplacement: it turns toward the player's active body and fires only while
-    the body is within range of its range check."""
+    the body is within range of its range check; it smokes once half its hit points are
+    gone."""
     gun = obj("Gun", position=(0, 3.6, 0), components=[
         model("gun_barrel"),
         comp("Lookat", player=ref("Player/TransformViewTarget")),
@@ -234,7 +236,9 @@ def enemy_gun(name, position, hp):
         comp("DistanceCheck"),
     ])
     return obj(name, tag="Enemy", position=position, components=[
-        comp("DamageManager", HP=hp, HitSound=["hit1"], Effect={"template": "Wreck"}),
+        comp("DamageManager", HP=hp, HitSound=["hit1"], Effect={"template": "Wreck"},
+             smoke=ref(path, "ParticleEmitter")),
+        city1.damage_smoke(3.0),
         comp("BoxCollider", size=[3, 3, 3], center=[0, 1.5, 0]),
         model("gun_base"),
     ], children=[gun])
@@ -284,11 +288,13 @@ def levels():
         children = [notice(setup["notice"])]
         for c in range(TOTAL_ENEMY_ALL[index]):
             rn = setup["routes"][c % len(setup["routes"])]
-            children.append(enemy_jeep(f"EnemyCar{c + 1}", rn, c * 1.5, enemy_hp(index)))
+            children.append(enemy_jeep(f"EnemyCar{c + 1}", rn, c * 1.5, enemy_hp(index),
+                                       f"Levels/Level{index + 1}/EnemyCar{c + 1}"))
         for g, (i, j) in enumerate(setup["guns"]):
             x, _, z = crossing(i, j)
             children.append(enemy_gun(f"Gun{g + 1}", (x + 6, 0, z + 6),
-                                      enemy_hp(index, gun=True)))
+                                      enemy_hp(index, gun=True),
+                                      f"Levels/Level{index + 1}/Gun{g + 1}"))
         for s, ((i, j), limit, interval, radius) in enumerate(setup["spawners"]):
             x, _, z = crossing(i, j)
             children.append(spawner(f"Spawner{s + 1}", (x + GRID / 2, 0, z), limit, interval,

@@ -39,6 +39,7 @@ enum class GlCapture::Op : std::uint8_t {
   DrawElementsInstanced,
   DrawArrays,
   DrawArraysInstanced,
+  Scissor,
 };
 
 namespace {
@@ -156,6 +157,7 @@ PASS2(glBindTexture, BindTexture, GLenum, GLuint)
 PASS2(glBindFramebuffer, BindFramebuffer, GLenum, GLuint)
 PASS2(glBlendFunc, BlendFunc, GLenum, GLenum)
 PASS4(glBlendFuncSeparate, BlendFuncSeparate, GLenum)
+PASS4(glScissor, Scissor, GLint)
 
 void glUniform1i(GLint l, GLint v) {
   REAL(glUniform1i);
@@ -290,6 +292,7 @@ void GlCapture::replay() const {
   REAL(glDrawElementsInstanced);
   REAL(glDrawArrays);
   REAL(glDrawArraysInstanced);
+  REAL(glScissor);
   for (const Call& c : calls_) {
     const std::uint64_t* u = c.u;
     const float* f = c.f;
@@ -382,6 +385,9 @@ void GlCapture::replay() const {
         break;
       case Op::DrawArrays:
         real_glDrawArrays(GLenum(u[0]), GLint(u[1]), GLsizei(u[2]));
+        break;
+      case Op::Scissor:
+        real_glScissor(i(0), i(1), i(2), i(3));
         break;
       case Op::DrawArraysInstanced:
         real_glDrawArraysInstanced(GLenum(u[0]), GLint(u[1]), GLsizei(u[2]), GLsizei(u[3]));

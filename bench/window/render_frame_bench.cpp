@@ -83,12 +83,16 @@ void drawFrames(benchmark::State& state, const std::filesystem::path& scenes) {
     state.SkipWithError(error.c_str());
     return;
   }
-  bench::AllocationCount count;
+  std::size_t allocations = 0;
   for (auto _ : state) {
-    city.renderer->drawFrame(kWidth, kHeight);
+    {
+      bench::AllocationCount count;  // the frame's own, not the benchmark loop's
+      city.renderer->drawFrame(kWidth, kHeight);
+      allocations += count.stop();
+    }
     glFinish();  // the frame is drawn, not only queued
   }
-  report(state, city, count.stop());
+  report(state, city, allocations);
 }
 
 void BM_RenderFrame(benchmark::State& state) {
@@ -119,12 +123,15 @@ void BM_RenderFloor(benchmark::State& state) {
     state.SkipWithError("the replayed calls draw another picture than the frame's");
     return;
   }
-  bench::AllocationCount count;
+  std::size_t allocations = 0;
   for (auto _ : state) {
-    capture.replay();
+    {
+      bench::AllocationCount count;
+      capture.replay();
+      allocations += count.stop();
+    }
     glFinish();
   }
-  const std::size_t allocations = count.stop();
   report(state, city, allocations);
   state.counters["gl_calls"] = static_cast<double>(capture.calls());
   state.counters["gl_draws"] = static_cast<double>(capture.draws());

@@ -5,6 +5,7 @@
 
 #include "combat/DamageManager.h"
 
+#include "alloc_counter.h"
 #include "platform/render/camera.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/engine.h"
@@ -153,6 +154,26 @@ TEST_F(CityView, OverlaysDrawOverTheUi) {
   for (int x = 560; x < 720; ++x)
     if (pixelAt(shot, x, 50).g < 100 && pixelAt(shot, x, 50).r < 100) ++dark;
   EXPECT_GT(dark, 5) << "the overlay's text";
+}
+
+}  // namespace
+
+namespace {
+
+// A frame drawn again over the same state (the HUD, the banner advert, the 3D view with its
+// shadows and effects) allocates nothing: every list the renderer, the UI draw list, the
+// text cache and the overlays fill is kept from frame to frame.
+TEST_F(CityView, AFrameDrawnAgainAllocatesNothing) {
+  play();
+  // Past the shadows' settling (the static map is drawn) and the driver's first compiles of
+  // its shader variants, which allocate in the driver.
+  for (int i = 0; i < 40; ++i)
+    renderer->drawFrame(kWidth, kHeight);
+  bench::AllocationCount count;
+  renderer->drawFrame(kWidth, kHeight);
+  EXPECT_EQ(count.stop(), 0u);
+  EXPECT_GT(renderer->stats().uiCommands, 10) << "the HUD is drawn";
+  EXPECT_GT(renderer->stats().instances, 100) << "the city is drawn";
 }
 
 }  // namespace

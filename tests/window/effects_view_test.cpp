@@ -21,8 +21,12 @@ class EffectsView : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    game::GlobalScripts::CurrLevelIndex = 5;
-    ASSERT_TRUE(app.engine->scenes().loadSceneNow("The City 1"));
+    start("The City 1", 5);
+  }
+  // Mission `level` of `scene` in play, its HUD and dialogs hidden.
+  void start(const char* scene, int level) {
+    game::GlobalScripts::CurrLevelIndex = level;
+    ASSERT_TRUE(app.engine->scenes().loadSceneNow(scene));
     app.frames(2);
     SceneObject* b = app.engine->find("Canvas/StoryPanel/PlayButton");
     ASSERT_NE(b, nullptr);
@@ -105,5 +109,45 @@ TEST_F(EffectsView, AShotFlashesAtTheMuzzle) {
   app.frames(2);
   EXPECT_GT(effectShare("muzzle_flash"), 0.001);
 }
+
+// Enemies of both cities smoke once half their hit points are gone: cars, turrets, guns.
+struct SmokeCase {
+  const char* scene;
+  int level;
+  const char* enemy;
+  const char* shot;
+};
+
+class DamageSmoke : public EffectsView, public ::testing::WithParamInterface<SmokeCase> {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    start(GetParam().scene, GetParam().level);
+  }
+};
+
+TEST_P(DamageSmoke, ADamagedEnemySmokes) {
+  const SmokeCase c = GetParam();
+  SceneObject* robot = rig->current_obj.get();
+  ASSERT_NE(robot, nullptr);
+  SceneObject* enemy = app.engine->find(c.enemy);
+  ASSERT_NE(enemy, nullptr) << c.enemy;
+  if (auto* follower = enemy->getComponentByName("PathFollower")) follower->setEnabled(false);
+  enemy->transform().setPosition(robot->transform().position() +
+                                 robot->transform().forward() * 12.0f);
+  auto* damage = enemy->getComponent<game::DamageManager>();
+  ASSERT_NE(damage, nullptr);
+  ASSERT_NE(damage->smoke.get(), nullptr) << c.enemy << " has no smoke to start";
+  damage->ApplyDamage(damage->HP * 3 / 4);
+  seconds(1.0);
+  EXPECT_TRUE(damage->smoke->emitting);
+  EXPECT_GT(effectShare(c.shot), 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cities, DamageSmoke,
+    ::testing::Values(SmokeCase{"The City 1", 5, "Levels/Level6/Turret", "smoke_city1_turret"},
+                      SmokeCase{"The City 3", 11, "Levels/Level12/EnemyCar1", "smoke_city3_car"},
+                      SmokeCase{"The City 3", 11, "Levels/Level12/Gun1", "smoke_city3_gun"}));
 
 }  // namespace

@@ -42,15 +42,23 @@ void Camera::describe(TypeInfo<Camera>& t) {
 
 std::vector<Camera*> drawingCameras(const Engine& engine) {
   std::vector<Camera*> cams;
-  for (Camera* c : engine.findObjectsOfType<Camera>())
-    if (c->enabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+  drawingCameras(engine, cams);
+  return cams;
+}
+
+void drawingCameras(const Engine& engine, std::vector<Camera*>& cams) {
+  engine.findObjectsOfType(cams);
+  std::erase_if(cams, [](const Camera* c) { return !c->enabled(); });
+  // Few cameras: an insertion sort keeps equal ones in scene order without a buffer.
+  const auto before = [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
     const bool am = a->sceneObject().tag == "MainCamera";
     const bool bm = b->sceneObject().tag == "MainCamera";
     return am && !bm;
-  });
-  return cams;
+  };
+  for (std::size_t i = 1; i < cams.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(cams[j], cams[j - 1]); --j)
+      std::swap(cams[j], cams[j - 1]);
 }
 
 }  // namespace platform

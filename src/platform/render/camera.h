@@ -54,5 +54,7 @@ class Camera : public Component {
 
 /// The cameras that draw this frame, in drawing order (see Camera).
 std::vector<Camera*> drawingCameras(const Engine& engine);
+/// The same into `out` (emptied first; a kept `out` allocates nothing once it has room).
+void drawingCameras(const Engine& engine, std::vector<Camera*>& out);
 
 }  // namespace platform

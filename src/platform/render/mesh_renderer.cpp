@@ -55,12 +55,18 @@ void Light::describe(TypeInfo<Light>& t) {
 
 LightingSetup sceneLighting(const Engine& engine) {
   LightingSetup s;
-  for (const Light* l : engine.findObjectsOfType<Light>()) {
-    if (!l->enabled()) continue;
-    const Vec3 along = l->transform().forward();
+  const Light* first = nullptr;
+  engine.forEachObject([&first](SceneObject& o) {
+    o.forEachComponent<Light>([&first](const Light* l) {
+      if (!first && l->enabled()) first = l;
+    });
+    return first == nullptr;
+  });
+  if (first) {
+    const Vec3 along = first->transform().forward();
     s.toLight = glm::length(along) > 0.0f ? -glm::normalize(along) : Vec3(0, 1, 0);
-    s.color = Vec3(l->color) * std::max(l->intensity, 0.0f);
-    s.ambient = Vec3(l->ambientColor);
+    s.color = Vec3(first->color) * std::max(first->intensity, 0.0f);
+    s.ambient = Vec3(first->ambientColor);
     return s;
   }
   s.toLight = glm::normalize(Vec3(0.35f, 1.0f, -0.5f));

@@ -16,14 +16,6 @@ namespace platform {
 
 namespace {
 
-struct Element {
-  int order = 0;
-  std::uint64_t rank = 0;
-  std::size_t sequence = 0;
-  std::size_t first = 0;  // commands [first, last) of the scratch list
-  std::size_t last = 0;
-};
-
 const Canvas* canvasOf(const SceneObject& o) {
   const Canvas* c = o.getComponentInParent<Canvas>();
   return c && c->enabled() ? c : nullptr;
@@ -77,11 +69,14 @@ UiRect pressed(const UiRect& r, const Press& p) {
   return {p.centre + (r.min - p.centre) * p.scale, p.centre + (r.max - p.centre) * p.scale};
 }
 
-void addQuad(std::vector<UiDrawCommand>& out, const SceneObject* src, const UiRect& r, Vec4 color,
-             const Texture* texture = nullptr, Vec2 uv0 = Vec2(0.0f), Vec2 uv1 = Vec2(1.0f),
-             const Affine2& turn = {}, std::vector<Vec2> fan = {}) {
-  if (color.a <= 0.0f || r.size().x <= 0.0f || r.size().y <= 0.0f) return;
-  UiDrawCommand c;
+using Sink = UiDrawList::Slots;
+
+// A quad's command, or null when it shows nothing; its fan is empty.
+UiDrawCommand* addQuad(Sink& out, const SceneObject* src, const UiRect& r, Vec4 color,
+                       const Texture* texture = nullptr, Vec2 uv0 = Vec2(0.0f),
+                       Vec2 uv1 = Vec2(1.0f), const Affine2& turn = {}) {
+  if (color.a <= 0.0f || r.size().x <= 0.0f || r.size().y <= 0.0f) return nullptr;
+  UiDrawCommand& c = out.next();
   c.kind = UiDrawCommand::Kind::Quad;
   c.quad.rect = r;
   c.quad.color = color;
@@ -89,9 +84,8 @@ void addQuad(std::vector<UiDrawCommand>& out, const SceneObject* src, const UiRe
   c.quad.uvTopLeft = uv0;
   c.quad.uvBottomRight = uv1;
   c.quad.transform = turn;
-  c.quad.fan = std::move(fan);
   c.source = src;
-  out.push_back(std::move(c));
+  return &c;
 }
 
 // The point where a ray from the rectangle's centre at `angle` leaves it.
@@ -103,8 +97,8 @@ Vec2 edgePoint(const UiRect& r, float angle) {
   return c + d / k;
 }
 
-// A fan from the centre covering `fill` of a full turn from `origin`.
-std::vector<Vec2> radialFan(const UiRect& r, float fill, int origin, bool clockwise) {
+// A fan from the centre covering `fill` of a full turn from `origin`, into `fan`.
+void radialFan(const UiRect& r, float fill, int origin, bool clockwise, std::vector<Vec2>& fan) {
   constexpr float kTurn = 6.28318530718f;
   const float starts[] = {-kTurn / 4, 0.0f, kTurn / 4, kTurn / 2};
   const float start = starts[origin >= 0 && origin < 4 ? origin : 0];
@@ -114,23 +108,23 @@ std::vector<Vec2> radialFan(const UiRect& r, float fill, int origin, bool clockw
   const Vec2 half = r.size() * 0.5f;
   const float a = std::atan2(half.y, half.x);
   const float corners[] = {a, kTurn / 2 - a, kTurn / 2 + a, kTurn - a};
-  std::vector<float> steps{0.0f, sweep};
+  float steps[6] = {0.0f, sweep};
+  int count = 2;
   for (float corner : corners) {
     // How far along the sweep the corner is, in 0..turn.
     float along = std::fmod((corner - start) * dir, kTurn);
     if (along < 0.0f) along += kTurn;
-    if (along > 0.0f && along < sweep) steps.push_back(along);
+    if (along > 0.0f && along < sweep) steps[count++] = along;
   }
-  std::sort(steps.begin(), steps.end());
-  std::vector<Vec2> fan{r.centre()};
-  for (float along : steps)
-    fan.push_back(edgePoint(r, start + dir * along));
-  return fan;
+  std::sort(steps, steps + count);
+  fan.clear();
+  fan.push_back(r.centre());
+  for (int i = 0; i < count; ++i)
+    fan.push_back(edgePoint(r, start + dir * steps[i]));
 }
 
-void addSliced(std::vector<UiDrawCommand>& out, const SceneObject& o, const UiRect& r, Vec4 color,
-               const Texture* tex, const Sprite& s, Vec2 uv0, Vec2 uv1, float pixelScale,
-               const Affine2& turn) {
+void addSliced(Sink& out, const SceneObject& o, const UiRect& r, Vec4 color, const Texture* tex,
+               const Sprite& s, Vec2 uv0, Vec2 uv1, float pixelScale, const Affine2& turn) {
   const Vec4 b = s.border();  // left, bottom, right, top in texture pixels
   const PixelRect& pr = s.rect();
   // Screen sizes of the border, shrunk evenly when the rectangle is smaller than both sides.
@@ -159,9 +153,8 @@ void addSliced(std::vector<UiDrawCommand>& out, const SceneObject& o, const UiRe
               Vec2(us[col], vs[row]), Vec2(us[col + 1], vs[row + 1]), turn);
 }
 
-void addImage(std::vector<UiDrawCommand>& out, const SceneObject& o, const Image& img,
-              const Sprite* sprite, const UiRect& r, Vec4 tint, float pixelScale,
-              const Affine2& turn) {
+void addImage(Sink& out, const SceneObject& o, const Image& img, const Sprite* sprite,
+              const UiRect& r, Vec4 tint, float pixelScale, const Affine2& turn) {
   Vec4 color = img.color * tint;
   const Texture* tex = nullptr;
   Vec2 uv0(0.0f), uv1(1.0f);
@@ -210,15 +203,14 @@ void addImage(std::vector<UiDrawCommand>& out, const SceneObject& o, const Image
       }
       break;
     case FillMethod::Radial360:
-      addQuad(out, &o, r, color, tex, uv0, uv1, turn,
-              radialFan(r, fill, img.fillOrigin, img.fillClockwise));
+      if (UiDrawCommand* c = addQuad(out, &o, r, color, tex, uv0, uv1, turn))
+        radialFan(r, fill, img.fillOrigin, img.fillClockwise, c->quad.fan);
       return;
   }
   addQuad(out, &o, shown, color, tex, s0, s1, turn);
 }
 
-void addSlider(std::vector<UiDrawCommand>& out, const SceneObject& o, const Slider& s,
-               const UiRect& r, bool hasImage) {
+void addSlider(Sink& out, const SceneObject& o, const Slider& s, const UiRect& r, bool hasImage) {
   const float h = r.size().y;
   if (!hasImage) addQuad(out, &o, r, Vec4(0.1f, 0.1f, 0.12f, 0.7f));
   const float t = s.normalizedValue();
@@ -263,20 +255,92 @@ void quadTriangles(const DrawQuad& q, std::vector<UiPoint>& out) {
     out.insert(out.end(), {point(q.fan[0]), point(q.fan[i]), point(q.fan[i + 1])});
 }
 
-std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMetrics& metrics,
-                                           std::optional<Vec2> pointer, const ButtonTints& tints) {
-  const Ui* ui = engine.service<Ui>();
-  std::vector<UiDrawCommand> scratch;
-  std::vector<Element> elements;
-  std::size_t sequence = 0;
-  const float pixelScale = metrics.scaleFactor();
-  engine.forEachObject([&](SceneObject& o) {
-    const auto images = o.getComponents<Image>();
+UiDrawCommand& UiDrawList::Slots::next() {
+  if (used_ == slots_.size()) {
+    slots_.emplace_back();
+    keys_.emplace_back();
+  }
+  UiDrawCommand& c = slots_[used_++];
+  // Everything but the room of its lists, which the next command of this slot fills again.
+  c.kind = UiDrawCommand::Kind::Quad;
+  std::vector<Vec2> fan = std::move(c.quad.fan);
+  c.quad = DrawQuad{};
+  c.quad.fan = std::move(fan);
+  c.quad.fan.clear();
+  c.text.rect = {};
+  c.text.anchor = TextAnchor::MiddleCenter;
+  c.text.color = Vec4(1.0f);
+  c.text.scale = 1.0f;
+  c.source = nullptr;
+  c.clip.reset();
+  return c;
+}
+
+const std::vector<TextRun>& UiDrawList::Slots::runsOf(UiDrawCommand& c, const Text& text,
+                                                      const UiRect& laid, float scale, const Ui* ui,
+                                                      int& drawnSize) {
+  TextKey& k = keys_[static_cast<std::size_t>(&c - slots_.data())];
+  // What the runs and the fitted size depend on.
+  const bool same = k.text == &text && k.content == text.text && k.fontSize == text.fontSize &&
+                    k.richText == text.richText && k.bestFit == text.bestFit &&
+                    k.minSize == text.minSize && k.maxSize == text.maxSize && k.laid == laid &&
+                    k.scale == scale && k.ui == ui;
+  if (!same) {
+    c.text.runs = text.runs();
+    k.drawnSize = ui ? ui->drawnFontSize(text, laid) : text.fontSize;
+    k.text = &text;
+    k.content = text.text;
+    k.fontSize = text.fontSize;
+    k.richText = text.richText;
+    k.bestFit = text.bestFit;
+    k.minSize = text.minSize;
+    k.maxSize = text.maxSize;
+    k.laid = laid;
+    k.scale = scale;
+    k.ui = ui;
+  }
+  drawnSize = k.drawnSize;
+  return c.text.runs;
+}
+
+const std::vector<TextRun>& UiDrawList::Slots::runsOf(UiDrawCommand& c, std::string_view text,
+                                                      int size) {
+  TextKey& k = keys_[static_cast<std::size_t>(&c - slots_.data())];
+  if (k.text != nullptr || k.fontSize != size || k.content != text || k.ui != nullptr ||
+      !k.overlay) {
+    c.text.runs = parseRichText(text, size);
+    k = TextKey{};
+    k.overlay = true;
+    k.content = text;
+    k.fontSize = size;
+  }
+  return c.text.runs;
+}
+
+void UiDrawList::build(const Engine& engine, const ScreenMetrics& metrics,
+                       std::optional<Vec2> pointer, const ButtonTints& tints) {
+  slots_.used_ = 0;
+  elements_.clear();
+  order_.clear();
+  // The visit's state in one place, so the callback holds one reference and needs no room.
+  struct Visit {
+    UiDrawList& list;
+    const Ui* ui;
+    const ScreenMetrics& metrics;
+    std::optional<Vec2> pointer;
+    const ButtonTints& tints;
+    std::size_t sequence = 0;
+  } v{*this, engine.service<Ui>(), metrics, pointer, tints};
+  engine.forEachObject([&v](SceneObject& o) {
+    Slots& out = v.list.slots_;
+    const Image* firstImage = o.getComponent<Image>();
     const Slider* slider = o.getComponent<Slider>();
     const Text* text = o.getComponent<Text>();
-    if (images.empty() && !slider && !text) return true;
+    if (!firstImage && !slider && !text) return true;
     const Canvas* canvas = canvasOf(o);
     if (!canvas) return true;
+    const ScreenMetrics& metrics = v.metrics;
+    const float pixelScale = metrics.scaleFactor();
     const Press press = pressOf(o, metrics);
     const UiRect laid = uiRectOf(o, metrics);
     const UiRect r = pressed(laid, press);
@@ -289,56 +353,92 @@ std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMet
     Element e;
     e.order = canvas->sortingOrder;
     e.rank = modalRankOf(o);
-    e.sequence = sequence++;
-    e.first = scratch.size();
+    e.sequence = v.sequence++;
+    e.first = out.used_;
     const Button* button = o.getComponent<Button>();
-    const Vec4 tint = buttonTint(button, pointer, laid, tints);
+    const Vec4 tint = buttonTint(button, v.pointer, laid, v.tints);
     const bool swap = button && button->enabled() && button->isPressed() &&
                       button->transition == Button::Transition::SpriteSwap && button->pressedSprite;
     bool hasImage = false;
-    for (const Image* img : images) {
-      if (!img->enabled()) continue;
+    o.forEachComponent<Image>([&](const Image* img) {
+      if (!img->enabled()) return;
       hasImage = true;
-      addImage(scratch, o, *img, swap ? button->pressedSprite.get() : img->sprite.get(), r, tint,
+      addImage(out, o, *img, swap ? button->pressedSprite.get() : img->sprite.get(), r, tint,
                pixelScale * press.scale, turn);
-    }
-    if (slider && slider->enabled()) addSlider(scratch, o, *slider, r, hasImage);
-    if (text && text->enabled()) {
-      UiDrawCommand c;
+    });
+    if (slider && slider->enabled()) addSlider(out, o, *slider, r, hasImage);
+    if (text && text->enabled() && text->color.a > 0.0f) {
+      UiDrawCommand& c = out.next();
       c.kind = UiDrawCommand::Kind::Text;
       c.text.rect = r;
       c.text.anchor = text->alignment;
-      c.text.runs = text->runs();
       c.text.color = text->color;
-      const int drawn = ui ? ui->drawnFontSize(*text, laid) : text->fontSize;
+      const float scale = metrics.scaleFactor() * std::abs(o.transform().localScale().y);
+      int drawn = text->fontSize;
+      const std::vector<TextRun>& runs = out.runsOf(c, *text, laid, scale, v.ui, drawn);
       const float fit = text->fontSize > 0 && drawn != text->fontSize
                             ? static_cast<float>(drawn) / static_cast<float>(text->fontSize)
                             : 1.0f;
-      c.text.scale =
-          metrics.scaleFactor() * std::abs(o.transform().localScale().y) * fit * press.scale;
+      c.text.scale = scale * fit * press.scale;
       c.source = &o;
-      if (!c.text.runs.empty() && text->color.a > 0.0f) scratch.push_back(std::move(c));
+      if (runs.empty()) out.drop();
     }
-    e.last = scratch.size();
+    e.last = out.used_;
     if (clip)
       for (std::size_t i = e.first; i < e.last; ++i)
-        scratch[i].clip = clip;
-    if (e.last > e.first) elements.push_back(e);
+        out.slots_[i].clip = clip;
+    if (e.last > e.first) v.list.elements_.push_back(e);
     return true;
   });
-  std::stable_sort(elements.begin(), elements.end(), [](const Element& a, const Element& b) {
-    return a.order != b.order ? a.order < b.order : a.rank < b.rank;
+  // Canvases by sorting order, then modal rank, then scene order (std::sort with the scene
+  // order as the last key: stable without the buffer std::stable_sort takes).
+  std::sort(elements_.begin(), elements_.end(), [](const Element& a, const Element& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return a.sequence < b.sequence;
   });
-  std::vector<UiDrawCommand> out;
-  out.reserve(scratch.size());
-  for (const Element& e : elements)
+  for (const Element& e : elements_)
     for (std::size_t i = e.first; i < e.last; ++i)
-      out.push_back(std::move(scratch[i]));
+      order_.push_back(i);
+}
+
+void UiDrawList::addOverlays(const UiOverlays& overlays, Vec2 screenSize) {
+  const std::size_t first = slots_.used_;
+  OverlayPainter painter(slots_, screenSize);
+  overlays.drawOverlays(painter);
+  for (std::size_t i = first; i < slots_.used_; ++i)
+    order_.push_back(i);
+}
+
+std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMetrics& metrics,
+                                           std::optional<Vec2> pointer, const ButtonTints& tints) {
+  UiDrawList list;
+  list.build(engine, metrics, pointer, tints);
+  std::vector<UiDrawCommand> out;
+  out.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    out.push_back(list[i]);
   return out;
 }
 
+UiDrawCommand* OverlayPainter::next() {
+  if (slots_) return &slots_->next();
+  return &out_->emplace_back();
+}
+
+void OverlayPainter::drop() {
+  if (slots_)
+    slots_->drop();
+  else
+    out_->pop_back();
+}
+
 void OverlayPainter::rect(const UiRect& r, Vec4 color) {
-  addQuad(out_, nullptr, r, color);
+  if (color.a <= 0.0f || r.size().x <= 0.0f || r.size().y <= 0.0f) return;
+  UiDrawCommand& c = *next();
+  c.kind = UiDrawCommand::Kind::Quad;
+  c.quad.rect = r;
+  c.quad.color = color;
 }
 
 void OverlayPainter::frame(const UiRect& r, Vec4 color, float t) {
@@ -349,14 +449,17 @@ void OverlayPainter::frame(const UiRect& r, Vec4 color, float t) {
 }
 
 void OverlayPainter::text(const UiRect& r, std::string_view text, float sizePx, Vec4 color) {
-  UiDrawCommand c;
+  UiDrawCommand& c = *next();
   c.kind = UiDrawCommand::Kind::Text;
   c.text.rect = r;
   // Runs are in reference pixels times scale: lay the text out at 100 units and scale it.
-  c.text.runs = parseRichText(text, 100);
+  if (slots_)
+    slots_->runsOf(c, text, 100);
+  else
+    c.text.runs = parseRichText(text, 100);
   c.text.color = color;
   c.text.scale = sizePx / 100.0f;
-  if (!c.text.runs.empty()) out_.push_back(std::move(c));
+  if (c.text.runs.empty()) drop();
 }
 
 std::uint64_t UiOverlays::add(Callback callback) {
@@ -371,6 +474,10 @@ void UiOverlays::remove(std::uint64_t id) {
 
 void UiOverlays::drawOverlays(std::vector<UiDrawCommand>& out, Vec2 screenSize) const {
   OverlayPainter painter(out, screenSize);
+  drawOverlays(painter);
+}
+
+void UiOverlays::drawOverlays(OverlayPainter& painter) const {
   // Callbacks only draw, so the list cannot change under the loop.
   for (const auto& [id, fn] : hooks_)
     if (fn) fn(painter);

@@ -120,12 +120,76 @@ std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMet
                                            std::optional<Vec2> pointer = std::nullopt,
                                            const ButtonTints& tints = {});
 
+class UiOverlays;
+class Ui;
+
+/// The UI's draw list kept from frame to frame: build() fills it again in the room the
+/// frames before left (each command's slot keeps its lists, a label's slot the runs it was
+/// parsed into and its fitted size while its text, sizes and rectangle stay the same), so a
+/// frame of a screen that has been drawn before allocates nothing. What it holds is what
+/// buildUiDrawList returns.
+class UiDrawList {
+ public:
+  /// The commands' room: a command's slot is reused by the command built at its place.
+  class Slots {
+   public:
+    /// The next command, cleared but for the room of its lists.
+    UiDrawCommand& next();
+    /// Takes back the last next().
+    void drop() { --used_; }
+    /// The runs of `text` in `c` (a slot of this list), parsed again only when what they
+    /// depend on changed; `drawnSize` is its fitted font size (Ui::drawnFontSize).
+    const std::vector<TextRun>& runsOf(UiDrawCommand& c, const Text& text, const UiRect& laid,
+                                       float scale, const Ui* ui, int& drawnSize);
+    /// The runs of rich text `text` at `size` in `c`, parsed again only when it changed.
+    const std::vector<TextRun>& runsOf(UiDrawCommand& c, std::string_view text, int size);
+
+   private:
+    friend class UiDrawList;
+    struct TextKey {
+      const Text* text = nullptr;
+      std::string content;
+      int fontSize = 0, minSize = 0, maxSize = 0, drawnSize = 0;
+      bool richText = false, bestFit = false, overlay = false;
+      UiRect laid;
+      float scale = 0.0f;
+      const Ui* ui = nullptr;
+    };
+    std::vector<UiDrawCommand> slots_;
+    std::vector<TextKey> keys_;
+    std::size_t used_ = 0;
+  };
+
+  /// Builds the list again (see buildUiDrawList).
+  void build(const Engine& engine, const ScreenMetrics& metrics,
+             std::optional<Vec2> pointer = std::nullopt, const ButtonTints& tints = {});
+  /// Adds what `overlays` draw after the built commands.
+  void addOverlays(const UiOverlays& overlays, Vec2 screenSize);
+  /// The commands, in drawing order.
+  std::size_t size() const { return order_.size(); }
+  const UiDrawCommand& operator[](std::size_t i) const { return slots_.slots_[order_[i]]; }
+
+ private:
+  struct Element {
+    int order = 0;
+    std::uint64_t rank = 0;
+    std::size_t sequence = 0;
+    std::size_t first = 0;  // commands [first, last) of the slots
+    std::size_t last = 0;
+  };
+  Slots slots_;
+  std::vector<Element> elements_;
+  std::vector<std::size_t> order_;
+};
+
 /// The simple 2D drawing interface overlays draw with. Coordinates are screen
 /// pixels, origin at the bottom-left corner, y up (the same as UiRect).
 class OverlayPainter {
  public:
   explicit OverlayPainter(std::vector<UiDrawCommand>& out, Vec2 screenSize)
-      : out_(out), screen_(screenSize) {}
+      : out_(&out), screen_(screenSize) {}
+  /// Draws into a kept draw list's room.
+  OverlayPainter(UiDrawList::Slots& slots, Vec2 screenSize) : slots_(&slots), screen_(screenSize) {}
   /// Screen width and height in pixels.
   Vec2 screenSize() const { return screen_; }
   /// A filled rectangle of `color` (RGBA 0..1).
@@ -137,7 +201,10 @@ class OverlayPainter {
   void text(const UiRect& r, std::string_view text, float sizePx, Vec4 color);
 
  private:
-  std::vector<UiDrawCommand>& out_;
+  UiDrawCommand* next();
+  void drop();
+  std::vector<UiDrawCommand>* out_ = nullptr;
+  UiDrawList::Slots* slots_ = nullptr;
   Vec2 screen_;
 };
 
@@ -167,6 +234,8 @@ class UiOverlays : public Service {
   std::size_t count() const { return hooks_.size(); }
   /// Runs every callback, appending what they draw to `out`.
   void drawOverlays(std::vector<UiDrawCommand>& out, Vec2 screenSize) const;
+  /// Runs every callback with `painter`.
+  void drawOverlays(OverlayPainter& painter) const;
 
  private:
   std::vector<std::pair<std::uint64_t, Callback>> hooks_;

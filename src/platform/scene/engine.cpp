@@ -433,18 +433,21 @@ void Engine::unloadScene() {
   std::erase_if(delayed_, [](const DelayedCall& d) { return !d.target; });
 }
 
+bool Engine::visitObject(SceneObject& o, const std::function<bool(SceneObject&)>& fn,
+                         bool includeInactive) {
+  if (o.destroyQueued_ && !includeInactive) return true;
+  if (!includeInactive && !o.activeInHierarchy_) return true;
+  if (!fn(o)) return false;
+  for (std::size_t i = 0; i < o.children_.size(); ++i)
+    if (!visitObject(*o.children_[i], fn, includeInactive)) return false;
+  return true;
+}
+
 void Engine::forEachObject(const std::function<bool(SceneObject&)>& fn,
                            bool includeInactive) const {
-  std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
-    if (o.destroyQueued_ && !includeInactive) return true;
-    if (!includeInactive && !o.activeInHierarchy_) return true;
-    if (!fn(o)) return false;
-    for (std::size_t i = 0; i < o.children_.size(); ++i)
-      if (!visit(*o.children_[i])) return false;
-    return true;
-  };
+  // A plain recursive call: a recursive std::function would cost an allocation per visit.
   for (std::size_t i = 0; i < roots_.size(); ++i)
-    if (!visit(*roots_[i])) return;
+    if (!visitObject(*roots_[i], fn, includeInactive)) return;
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {

@@ -114,6 +114,16 @@ class Engine {
     });
     return out;
   }
+  /// As findObjectsOfType(), into `out` (emptied first): a caller that keeps `out` from
+  /// frame to frame allocates nothing once it has room.
+  template <class T>
+  void findObjectsOfType(std::vector<T*>& out) const {
+    out.clear();
+    forEachObject([&out](SceneObject& o) {
+      o.forEachComponent<T>([&out](T* t) { out.push_back(t); });
+      return true;
+    });
+  }
   /// Visits objects depth first in scene order until `fn` returns false.
   void forEachObject(const std::function<bool(SceneObject&)>& fn,
                      bool includeInactive = false) const;
@@ -187,6 +197,8 @@ class Engine {
   bool inFrame() const { return inFrame_; }
 
  private:
+  static bool visitObject(SceneObject& o, const std::function<bool(SceneObject&)>& fn,
+                          bool includeInactive);
   friend class Component;
   friend class SceneObject;
   friend class SceneManager;

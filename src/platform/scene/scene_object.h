@@ -87,6 +87,12 @@ class SceneObject : public Object {
       if (auto t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
     return out;
   }
+  /// Calls `fn` with every component of type T on this object, in order, making no list.
+  template <class T, class F>
+  void forEachComponent(F&& fn) const {
+    for (const auto& c : components_)
+      if (auto t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) fn(t);
+  }
   /// First T on this object or below (depth first), active ones only unless
   /// `includeInactive`.
   template <class T>

@@ -35,6 +35,10 @@ struct OverlayPanel {
 /// left (`now`: seconds of real time since start, as the SDK counts).
 std::vector<OverlayPanel> overlayPanels(const AdsSdk& sdk, Vec2 screenSize, double now,
                                         float pixelsPerPoint = 1.0f);
+/// The same into `out`, over the panels it held (a kept `out` allocates nothing once it has
+/// room for the panels and their labels).
+void overlayPanels(const AdsSdk& sdk, Vec2 screenSize, double now, float pixelsPerPoint,
+                   std::vector<OverlayPanel>& out);
 
 /// The close button of a full-screen advert on a screen of `screenSize` pixels.
 UiRect fullScreenCloseRect(Vec2 screenSize);

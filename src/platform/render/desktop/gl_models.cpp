@@ -50,9 +50,9 @@ const GlModels::Uploaded& GlModels::uploaded(const Model& m) {
 }
 
 void GlModels::gather(Engine& engine) {
-  renderers_.clear();
-  for (ModelRenderer* r : engine.findObjectsOfType<ModelRenderer>())
-    if (r->enabled() && r->color.a > 0.0f) renderers_.push_back(r);
+  engine.findObjectsOfType(renderers_);
+  std::erase_if(renderers_,
+                [](const ModelRenderer* r) { return !r->enabled() || r->color.a <= 0.0f; });
 }
 
 void GlModels::submit(MeshPass& pass, GLuint white, double now, RenderStats& stats) {

@@ -77,6 +77,10 @@ struct GlRenderer::Impl {
   RenderStats* stats = nullptr;
   ParticleWorld& particleWorld;
   GlParticles particles;
+  // Gathered every frame into the room of the frames before.
+  std::vector<Camera*> cameras;
+  std::vector<MeshRenderer*> meshes;
+  UiDrawList uiList;
 
   Impl(Engine& e, std::filesystem::path font)
       : engine(e), text(std::move(font), e.log()), particleWorld(installParticles(e)) {}
@@ -195,21 +199,17 @@ struct GlRenderer::Impl {
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
   }
 
-  void drawUi(const std::vector<UiDrawCommand>& list) {
-    for (const UiDrawCommand& c : list) {
-      ++stats->uiCommands;
-      clipUi(c.clip);
-      if (c.kind == UiDrawCommand::Kind::Quad) {
-        shape(textureFor(c.quad.texture), c.quad);
-      } else {
-        placed.clear();
-        text.layout(c.text, placed);
-        for (const PlacedText& p : placed)
-          quad(p.texture, p.rect, Vec2(0.0f), Vec2(1.0f), p.color);
-      }
+  void drawUi(const UiDrawCommand& c) {
+    ++stats->uiCommands;
+    clipUi(c.clip);
+    if (c.kind == UiDrawCommand::Kind::Quad) {
+      shape(textureFor(c.quad.texture), c.quad);
+    } else {
+      placed.clear();
+      text.layout(c.text, placed);
+      for (const PlacedText& p : placed)
+        quad(p.texture, p.rect, Vec2(0.0f), Vec2(1.0f), p.color);
     }
-    clipUi(std::nullopt);
-    flushUi();
   }
 };
 
@@ -278,12 +278,14 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
   glDepthMask(GL_TRUE);
 
   // The 3D view of every drawing camera.
-  const std::vector<Camera*> cameras = drawingCameras(m.engine);
+  std::vector<Camera*>& cameras = m.cameras;
+  drawingCameras(m.engine, cameras);
   if (cameras.empty()) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  const std::vector<MeshRenderer*> meshes = m.engine.findObjectsOfType<MeshRenderer>();
+  std::vector<MeshRenderer*>& meshes = m.meshes;
+  m.engine.findObjectsOfType(meshes);
   m.models->gather(m.engine);
   const LightingSetup light = sceneLighting(m.engine);
   const double now = m.engine.time().time;
@@ -341,11 +343,15 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
   m.uiTexture = 0;
   ScreenMetrics metrics;
   if (const Ui* ui = m.engine.service<Ui>()) metrics = ui->metrics();
-  std::vector<UiDrawCommand> list = buildUiDrawList(m.engine, metrics, pointer);
+  m.uiList.build(m.engine, metrics, pointer);
   if (const UiOverlays* o = m.engine.service<UiOverlays>())
-    o->drawOverlays(list, Vec2(static_cast<float>(width), static_cast<float>(height)));
-  m.drawUi(list);
-  m.drawUi(extra);
+    m.uiList.addOverlays(*o, Vec2(static_cast<float>(width), static_cast<float>(height)));
+  for (std::size_t i = 0; i < m.uiList.size(); ++i)
+    m.drawUi(m.uiList[i]);
+  for (const UiDrawCommand& c : extra)
+    m.drawUi(c);
+  m.clipUi(std::nullopt);
+  m.flushUi();
   glBindVertexArray(0);
   m.text.endFrame();
 }

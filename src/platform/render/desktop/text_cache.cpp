@@ -25,7 +25,7 @@ TextCache::~TextCache() {
     glDeleteTextures(1, &p.texture);
 }
 
-const TextCache::Piece* TextCache::piece(const std::string& text, int px, int style) {
+TextCache::Piece* TextCache::piece(const std::string& text, int px, int style) {
   PieceKey key{text, px, style};
   auto it = pieces_.find(key);
   if (it != pieces_.end()) {
@@ -54,26 +54,63 @@ const TextCache::Piece* TextCache::piece(const std::string& text, int px, int st
   return &pieces_.emplace(std::move(key), p).first->second;
 }
 
+namespace {
+
+bool sameText(const DrawText& a, const DrawText& b) {
+  if (!(a.rect == b.rect) || a.anchor != b.anchor || a.color != b.color || a.scale != b.scale ||
+      a.runs.size() != b.runs.size())
+    return false;
+  for (std::size_t i = 0; i < a.runs.size(); ++i) {
+    const TextRun &x = a.runs[i], &y = b.runs[i];
+    if (x.text != y.text || x.size != y.size || x.bold != y.bold || x.italic != y.italic ||
+        x.color != y.color || x.hasColor != y.hasColor)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void TextCache::layout(const DrawText& text, std::vector<PlacedText>& out) {
   if (!font_) return;
+  Placement& p = placements_[&text];
+  // Its pieces live while it is used (see endFrame), so a placement of the frame before
+  // still names live textures.
+  if (p.lastUsed + 1 >= frame_ && !p.placed.empty() && sameText(p.text, text)) {
+    p.lastUsed = frame_;
+    for (Piece* piece : p.pieces)
+      piece->lastUsed = frame_;
+    out.insert(out.end(), p.placed.begin(), p.placed.end());
+    return;
+  }
+  p.text = text;
+  p.placed.clear();
+  p.pieces.clear();
+  p.lastUsed = frame_;
   const TextBlock block =
       layoutText(text.runs, text.scale, text.color, text.rect, text.anchor, *font_);
   for (const PlacedPiece& pp : block.pieces) {
-    const Piece* p = piece(pp.text, pp.px, pp.style);
-    if (!p) continue;
+    Piece* piece = this->piece(pp.text, pp.px, pp.style);
+    if (!piece) continue;
     // Pieces of different sizes on one line share their bottom edge.
     const float y0 = pp.topLeft.y - static_cast<float>(pp.lineHeight);
     PlacedText placed;
-    placed.texture = p->texture;
-    placed.rect = UiRect{Vec2(pp.topLeft.x, y0), Vec2(pp.topLeft.x + static_cast<float>(p->width),
-                                                      y0 + static_cast<float>(p->height))};
+    placed.texture = piece->texture;
+    placed.rect =
+        UiRect{Vec2(pp.topLeft.x, y0), Vec2(pp.topLeft.x + static_cast<float>(piece->width),
+                                            y0 + static_cast<float>(piece->height))};
     placed.color = pp.color;
-    out.push_back(placed);
+    p.placed.push_back(placed);
+    p.pieces.push_back(piece);
   }
+  out.insert(out.end(), p.placed.begin(), p.placed.end());
 }
 
 void TextCache::endFrame() {
   ++frame_;
+  // A placement goes with the pieces it keeps alive, at the same age.
+  std::erase_if(placements_,
+                [this](const auto& e) { return frame_ - e.second.lastUsed > kKeepFrames; });
   for (auto it = pieces_.begin(); it != pieces_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       glDeleteTextures(1, &it->second.texture);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -38,9 +39,11 @@ class TextCache {
 
   /// False when the font could not be opened (an error was logged once).
   bool usable() const { return font_ != nullptr; }
-  /// Places `text` as layoutText does.
+  /// Places `text` as layoutText does. A command at the same address with the same text as
+  /// one of the frame before (a kept draw list's slot) is placed as it was, without laying
+  /// it out again or allocating.
   void layout(const DrawText& text, std::vector<PlacedText>& out);
-  /// Ends a frame: pieces unused for many frames are freed.
+  /// Ends a frame: pieces and placements unused for many frames are freed.
   void endFrame();
 
  private:
@@ -51,10 +54,19 @@ class TextCache {
     std::uint64_t lastUsed = 0;
   };
   using PieceKey = std::tuple<std::string, int, int>;  // text, pixel size, style
-  const Piece* piece(const std::string& text, int px, int style);
+  Piece* piece(const std::string& text, int px, int style);
+  // A command placed before: what it was, where its pieces went, and the pieces (whose
+  // lastUsed it keeps up, so they live as long as it does).
+  struct Placement {
+    DrawText text;
+    std::vector<PlacedText> placed;
+    std::vector<Piece*> pieces;
+    std::uint64_t lastUsed = 0;
+  };
 
   std::unique_ptr<FreeTypeFont> font_;
   std::map<PieceKey, Piece> pieces_;
+  std::unordered_map<const DrawText*, Placement> placements_;
   std::vector<std::uint8_t> rgba_;
   std::uint64_t frame_ = 0;
 };
