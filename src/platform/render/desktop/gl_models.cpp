@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/desktop/gl_program.h"
 #include "platform/render/desktop/gl_renderer.h"
 #include "platform/render/desktop/gl_shadow.h"
 #include "platform/render/model_renderer.h"
@@ -10,19 +11,6 @@
 namespace platform {
 
 namespace {
-
-GLuint uploadTexture(const Bitmap& b) {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               b.pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  return id;
-}
 
 // What a model that cannot be read shows: a magenta box a metre wide at its origin.
 constexpr Vec4 kMarkerColor{1.0f, 0.0f, 1.0f, 1.0f};
@@ -45,7 +33,7 @@ const GlModels::Uploaded& GlModels::uploaded(const Model& m) {
   for (const ModelPrimitive& p : m.primitives)
     u.primitives.push_back(uploadMesh(p.mesh));
   for (const Bitmap& b : m.images)
-    u.textures.push_back(uploadTexture(b));
+    u.textures.push_back(uploadRgbaTexture(b.width, b.height, b.pixels.data()));
   return uploads_.emplace(&m, std::move(u)).first->second;
 }
 
