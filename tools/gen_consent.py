@@ -58,7 +58,7 @@ def privacy_panel():
     """The privacy policy over the consent panels: its text is deciphered from the data
     folder when the panel first shows (only while consent is missing, in this scene)."""
     text = "Canvas/PrivacyScroll/PrivacyText"
-    return ui("PrivacyScroll", 0, 0, 1800, 1000, active=False, color=[0.05, 0.07, 0.12, 0.97],
+    return ui("PrivacyScroll", 0, 0, 1800, 1000, active=False, color=[0.05, 0.07, 0.12, 1.0],
               components=[comp("Privacy_PolicyUIText", privacyUI=[ref(text, "Text")])],
               children=[label("PrivacyText", 0, 0, 1640, 920, "", 22)])
 

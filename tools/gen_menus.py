@@ -402,7 +402,8 @@ def main_menu():
         button("PrivacyButton", 150, 80, 260, 80, "Privacy",
                [privacy("OnPrivacyButtonClicked"), PRIVACY_LOAD],
                anchor=(0, 0), color=GREY),
-        ui("Adicon", 140, -140, 200, 200, anchor=(0, 1), color=[0.9, 0.9, 0.95, 1],
+        # Below the band the top banner can take (the advert layer draws both over the canvas).
+        ui("Adicon", 140, -260, 200, 200, anchor=(0, 1), color=[0.9, 0.9, 0.95, 1],
            children=[label("Label", 0, 0, 200, 60, "Ad", 30)]),
         live_panel(),
         side,
