@@ -118,16 +118,21 @@ def wheel_game(index, title, flag, tags):
     ], spin=bind(f"{root}/Wheel", "PrizeWheel", "StartSpinning"))
 
 
+# The twin wheels' centres, either side of the middle: near enough that the second stays clear
+# of the classic wheel's panel at the screen's right edge.
+PAIR_X = 2.4
+
+
 def pair_game(index, title, tags):
     root = f"Game{index}"
     both = sector_refs(f"{root}/WheelA", tags) + sector_refs(f"{root}/WheelB", tags)
     return game_root(index, title, [
         # One start turns both wheels and pays one round; the first wheel's sectors gate both.
-        wheel(root, "WheelA", -3, tags, coll=both, extra={
+        wheel(root, "WheelA", -PAIR_X, tags, coll=both, extra={
             "onSpinStarted": [bind(f"{root}/WheelB", "MiniGameWheel", "StartSpinning")]}),
-        wheel(root, "WheelB", 3, tags, kind="MiniGameWheel"),
-        pointer("PointerA", -3, comp("PrioritiesWheel", string1=True)),
-        pointer("PointerB", 3, comp("PrioritiesWheel", string1=False)),
+        wheel(root, "WheelB", PAIR_X, tags, kind="MiniGameWheel"),
+        pointer("PointerA", -PAIR_X, comp("PrioritiesWheel", string1=True)),
+        pointer("PointerB", PAIR_X, comp("PrioritiesWheel", string1=False)),
     ], spin=bind(f"{root}/WheelA", "PrizeWheel", "StartSpinning"))
 
 
@@ -225,18 +230,19 @@ def main_canvas():
                anchor=(1, 1), icon="back"),
         button("ExchangeOpen", 200, 80, 320, 100, "Exchange", [switch("ExchangePanel", "Open")],
                anchor=(0, 0)),
-        ui("Classic", -260, 0, 420, 560, anchor=(1, 0.5), color=[0.12, 0.15, 0.3, 0.9], children=[
-            label("Title", 0, 240, 400, 60, "Classic wheel", 34),
+        # At the right edge, clear of the twin wheels (whose second wheel reaches furthest).
+        ui("Classic", -175, 0, 300, 560, anchor=(1, 0.5), color=[0.12, 0.15, 0.3, 0.9], children=[
+            label("Title", 0, 240, 290, 60, "Classic wheel", 32),
             # The disc the classic wheel turns (its z rotation, about its centre).
-            ui("Circle", 0, 40, 300, 300, components=[
+            ui("Circle", 0, 40, 260, 260, components=[
                 comp("Image", sprite=icon_sprite_name("spin"), color=[1, 1, 1, 1],
                      raycastTarget=False)]),
             # The wheel draws its button's image white (half opacity while it cannot turn),
             # so the caption is dark.
-            ui("TurnButton", 0, -200, 300, 100, components=[
+            ui("TurnButton", 0, -200, 260, 100, components=[
                 comp("Image", sprite="panel", color=[1, 1, 1, 1]),
                 comp("Button", onClick=[bind(MANAGERS, "FortuneWheelManager", "TurnWheel")])],
-               children=[ui("Label", 0, 0, 300, 100, components=[
+               children=[ui("Label", 0, 0, 260, 100, components=[
                    comp("Text", text="Turn " + str(TURN_COST), fontSize=30,
                         color=[0.1, 0.1, 0.2, 1])])]),
         ]),
