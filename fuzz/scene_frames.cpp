@@ -8,15 +8,15 @@
 
 #include "fuzz_host.h"
 #include "platform/scenefile/scene_file.h"
+#include "scene_mutator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& h = fuzzhost::host();
   h.reset();
   platform::BuiltScene out;
   std::vector<platform::SceneError> errors;
-  if (!platform::SceneFileLoader(*h.engine)
-           .buildText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json",
-                      out, errors))
+  if (!platform::SceneFileLoader(*h.engine).buildText(
+          std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", out, errors))
     return 0;
   h.engine->placeRoots(std::move(out.roots));
   for (int i = 0; i < 5; ++i)
