@@ -2,9 +2,10 @@
 // the run short at the Nth event in one of three ways: the Nth write fails, the Nth sync fails,
 // or the power goes at the Nth write or sync (every write since its file's last sync is undone
 // on disk, as a cache that never reached the platter). From that moment the process is as good
-// as killed: no later write, sync, truncation or delete reaches the disk. For each N in turn,
-// during a currency change and during the first-visit grant, the store must reopen whole and
-// hold the old state or the new one, never a third.
+// as killed: no later write, sync, truncation or delete reaches the disk. A run that gets
+// through ends with a power loss too: once the store is closed nothing may be left unsynced. For
+// each N in turn, during a currency change and during the first-visit grant, the store must reopen
+// whole and hold the old state or the new one, never a third.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,9 @@ std::string show(const State& s) {
   auto one = [](const std::optional<int>& v) { return v ? std::to_string(*v) : "absent"; };
   return "Coins " + one(s.coins) + ", first_time " + one(s.firstTime);
 }
+void PrintTo(const State& s, std::ostream* os) {
+  *os << show(s);
+}
 
 class StoreCrash : public ::testing::Test {
  protected:
@@ -299,6 +304,12 @@ class StoreCrash : public ::testing::Test {
             // the refused write, as the game sees it
           }
           reached = faults.dead;
+          // Run through: the power goes right after the store was closed, and what the store
+          // had written must all be on disk by then.
+          if (!reached && cut == Cut::PowerLoss) {
+            std::lock_guard lock(faults.m);
+            faults.loseUnsynced();
+          }
         }
         EXPECT_EQ(integrityOf(file), "ok");
         platform::Log check;
