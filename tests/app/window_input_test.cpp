@@ -268,6 +268,9 @@ TEST(WindowInput, TheMouseDragsAndWheelsTheMissionList) {
   for (std::string line; std::getline(lines, line);)
     if (line.starts_with("scroll ")) replay += line + "\n";
   ASSERT_EQ(runner.run(replay, "replay", message), platform::ScriptStatus::Passed) << message;
+  // The replay loaded the scene again: the list is a new object.
+  content = app.engine->find("Canvas/LevelSelection/Scroll/Content");
+  ASSERT_TRUE(content);
   EXPECT_NEAR(x(), end, 0.5f);
 }
 
