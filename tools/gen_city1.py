@@ -28,6 +28,7 @@ STREET_HALF = 6.0
 
 
 DIALOGS = "Main Camera"
+MAP_WORLD = "City"  # the root whose colliders the mini-map draws
 
 
 def look(shape, size, color, center=(0, 0, 0)):
@@ -478,6 +479,7 @@ def rig():
         fireBt=ref("Canvas/GameControls/FireBt"),
         fireBtCar=ref("Canvas/GameControls/FireBtCar"),
         healthBar=ref("Canvas/GameControls/HealthBar", "Image"),
+        healthText=ref("Canvas/GameControls/HealthText", "Text"),
         TotalCarstext=ref("Canvas/GameControls/TotalCarsText", "Text"),
         leveltext=ref("Canvas/StoryPanel/LevelText", "Text"),
         totalstatementtext=ref("Canvas/StoryPanel/StatementText", "Text"),
@@ -633,16 +635,51 @@ def bike_controller():
                 rightButton=ref(c + "Right", "Button"))
 
 
+# The HUD's look: what reads at a glance in play. Enemy markers and edge arrows share the
+# enemies' red; the health bar flashes below a quarter.
+ENEMY_RED = [0.92, 0.2, 0.16, 1]
+HINT_PANEL = [0.03, 0.05, 0.09, 0.72]
+
+
+def hint(name, x, y, w, text, anchor):
+    """A hint over the HUD: a caption on a dark plate; it takes no clicks."""
+    return ui(name, x, y, w, 64, anchor,
+              components=[comp("Image", sprite="panel", color=HINT_PANEL, raycastTarget=False),
+                          comp("Text", text=text, fontSize=32, color=[1, 1, 1, 1])])
+
+
+def play_hints():
+    """The first mission's hints, by the controls they name; the first input sends them
+    away (PlayHints)."""
+    return stretch(ui("PlayHints", 0, 0, 1920, 1080, components=[
+        comp("PlayHints", missionIndex=0, controls=ref("Canvas/GameControls"))], children=[
+        hint("MoveHint", 260, 470, 330, "Drag to move", (0, 0)),
+        hint("BodyHint", -90, 290, 360, "Change body", (0.5, 0)),
+        hint("FlyHint", -560, 420, 200, "Fly up", (1, 0)),
+        hint("FireHint", -450, 220, 240, "Hold to fire", (1, 0)),
+    ]))
+
+
 def hud_canvas():
     g = "Canvas/GameControls"
     controls = stretch(ui("GameControls", 0, 0, 1920, 1080, children=[
-        ui("playerjoystick", 260, 260, 320, 320, anchor=(0, 0), color=[1, 1, 1, 0.25],
+        # Arrows at the screen's edge towards enemies out of the picture, under the controls.
+        stretch(ui("TargetArrows", 0, 0, 1920, 1080, components=[
+            comp("TargetArrows", map=ref("Canvas/MiniMap", "MapController"),
+                 sprite="icons/edge_arrow", color=ENEMY_RED, size=60.0, margin=150.0)])),
+        # Above the body, where its shots go: shows for a moment when one hits.
+        ui("HitMarker", 0, 170, 120, 120, components=[
+            comp("HitMarker", sprite="icons/hit_marker", color=[1, 0.93, 0.6, 1])]),
+        # The ring and its knob are drawn by the view; the see-through image takes the drag.
+        ui("playerjoystick", 260, 260, 320, 320, anchor=(0, 0), color=[1, 1, 1, 0],
            components=[comp("Joystick",
                             horizontalTarget=ref("Player/robot"), horizontalAction="Turn",
                             horizontalSpeed=120.0,
                             verticalTarget=ref("Player/robot"), verticalAction="MoveLocalForward",
                             verticalSpeed=8.0),
-                       comp("ActiveBodyJoystick")]),
+                       comp("ActiveBodyJoystick"),
+                       comp("JoystickView", ring="icons/joystick_ring",
+                            knob="icons/joystick_knob")]),
         transform_button("CarBt", -330, "Car", "car"),
         transform_button("RoboBt", -330, "Robot", "robot", active=False),
         transform_button("BikeBt", -170, "Bike", "bike"),
@@ -659,8 +696,11 @@ def hud_canvas():
         flight_button("TakeOffBt", "Fly", True),
         hover_with(flight_button("LandBt", "Land", False)),
         ui("HealthBarBack", 270, -150, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
-        ui("HealthBar", 270, -150, 400, 28, anchor=(0, 1), color=[0.2, 0.85, 0.25, 1]),
+        ui("HealthBar", 270, -150, 400, 28, anchor=(0, 1), color=[0.2, 0.85, 0.25, 1],
+           components=[comp("ImageFlash", threshold=0.25, flashColor=[1, 0.2, 0.15, 1])]),
+        label("HealthText", 545, -150, 120, 50, "", 36, anchor=(0, 1)),
         label("TotalCarsText", -330, -160, 200, 70, "0/0", 44, anchor=(1, 1)),
+        play_hints(),
     ]))
     tork = stretch(ui("TorkCanvas", 0, 0, 1920, 1080, active=True, components=[
         comp("CarControls", accelerate=ref("Canvas/TorkCanvas/Accelerate", "Button"),
@@ -695,8 +735,14 @@ def hud_canvas():
            children=[label("TimeText", 0, 0, 240, 70, "00:00", 44)]),
         button("PauseButton", -90, -170, 110, 110, "",
                [bind(DIALOGS, "TimeController", "Pasue")], anchor=(1, 1), icon="pause"),
-        ui("MiniMap", 190, -370, 300, 300, anchor=(0, 1), color=[0.1, 0.2, 0.1, 0.7],
-           components=[comp("MapController", player=ref("Player/robot"))]),
+        # The map turns with the player, whose heading is up; the view draws the city's
+        # blocks and roads from their colliders and the markers over them.
+        ui("MiniMap", 190, -370, 300, 300, anchor=(0, 1),
+           components=[comp("MapController", player=ref("Player/robot"), range=110.0,
+                            rotateWithPlayer=True),
+                       comp("MiniMapView", world=[ref(MAP_WORLD)],
+                            enemySprite="icons/map_enemy", playerSprite="icons/map_player",
+                            enemyColor=ENEMY_RED)]),
         # Shown and hidden by the game; it carries nothing to draw.
         ui("ZoomSprite", -80, 0, 100, 300, anchor=(1, 0.5)),
         label("UnlockHeliplaneText", 0, 300, 1000, 90,

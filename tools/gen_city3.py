@@ -386,6 +386,7 @@ def scene():
     fields_of(objects, "Canvas/StoryPanel/ObjectiveText", "TextReading")["text"] = \
         OBJECTIVES_ALL
     find(objects, "Canvas/GameControls").setdefault("children", []).append(pop_up_panel())
+    fields_of(objects, "Canvas/MiniMap", "MiniMapView")["world"] = [ref("Base")]
     fields_of(objects, "Main Camera", "AudioSource")["clip"] = "seaside"
     s["assets"]["sounds"]["seaside"] = sound("seaside", 0.7)
     s["templates"] += scenery_templates() + enemy_templates()

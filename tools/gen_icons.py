@@ -394,12 +394,49 @@ def close():
     return [(capsule(28, 28, 100, 100, 20) | capsule(100, 28, 28, 100, 20), WHITE)]
 
 
+# --- HUD glyphs: drawn white where the HUD tints them ------------------------------------
+
+def joystick_ring():
+    """The joystick's ring: a thick rim, a faint disc inside, four direction ticks."""
+    ticks = (arrow_head((64, 14), (64, 26), 8) | arrow_head((64, 114), (64, 102), 8)
+             | arrow_head((14, 64), (26, 64), 8) | arrow_head((114, 64), (102, 64), 8))
+    return [(ring(64, 64, 56, 8), WHITE), (ticks, WHITE)]
+
+
+def joystick_knob():
+    return [(circle(64, 64, 58), WHITE), (ring(64, 64, 40, 6), GREY)]
+
+
+def map_player():
+    """The player on the mini-map: an arrow pointing up, the way the player faces."""
+    return [(polygon([(64, 8), (108, 116), (64, 92), (20, 116)]), WHITE)]
+
+
+def map_enemy():
+    return [(circle(64, 64, 44), WHITE)]
+
+
+def edge_arrow():
+    """Points up at a target off screen; the HUD turns it and tints it red."""
+    return [(polygon([(64, 10), (116, 96), (64, 76), (12, 96)]), WHITE)]
+
+
+def hit_marker():
+    """Four short strokes about an empty middle: a shot that hit."""
+    strokes = (capsule(22, 22, 48, 48, 12) | capsule(106, 22, 80, 48, 12)
+               | capsule(22, 106, 48, 80, 12) | capsule(106, 106, 80, 80, 12))
+    return [(strokes, WHITE)]
+
+
 ICONS = {
     "fire": fire, "rocket": rocket, "weapon_switch": weapon_switch, "take_off": take_off,
     "landing": landing, "robot": robot, "car": car, "bike": bike, "helicopter": helicopter,
     "plane": plane, "pause": pause, "home": home, "restart": restart, "next": next_,
     "spin": spin, "lock": lock, "star": star, "coin": coin, "diamond": diamond, "gem": gem,
     "sound": sound, "music": music, "settings": settings, "back": back, "close": close,
+    "joystick_ring": joystick_ring, "joystick_knob": joystick_knob, "map_player": map_player,
+    "map_enemy": map_enemy, "edge_arrow": edge_arrow,
+    "hit_marker": hit_marker,
 }
 
 

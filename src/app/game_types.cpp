@@ -73,6 +73,7 @@
 #include "player/Helicoptercontroler.h"
 #include "player/JoyStickHandler.h"
 #include "player/PlaneControler.h"
+#include "player/PlayHints.h"
 #include "player/RoboTransformControler_RX31.h"
 #include "player/Roboflycontroler.h"
 #include "player/SmoothFollow.h"
@@ -144,6 +145,7 @@ void registerGameTypes(platform::TypeRegistry& r) {
   r.add<Tranformationplayer>("Tranformationplayer");
   r.add<ActiveBodyAnchor>("ActiveBodyAnchor");
   r.add<ActiveBodyJoystick>("ActiveBodyJoystick");
+  r.add<PlayHints>("PlayHints");
 
   // combat
   r.add<DamageManager>("DamageManager");

@@ -5,6 +5,7 @@
 #include "platform/audio/audio.h"
 #include "platform/packages/minimap/minimap.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/hit_marker.h"
 #include "state/Tags.h"
 
 namespace game {
@@ -18,6 +19,9 @@ void DamageManager::ApplyDamage(int damage) {
     if (clip && audio) audio->playClipAtPoint(*clip, transform().position());
   }
   HP -= damage;
+  // A shot of the player's that lands on an enemy shows on the HUD's hit marker.
+  if (sceneObject().tag == tags::TrafficCar || sceneObject().tag == tags::Enemy)
+    platform::flashHitMarkers(engine());
   // Down to half its hit points, an object with a smoke emitter starts to smoke.
   if (platform::ParticleEmitter* s = smoke.get())
     if (HP * 2 <= firstHP_ && !s->emitting) s->restart();

@@ -1,5 +1,8 @@
 #include "player/RoboTransformControler_RX31.h"
 
+#include <algorithm>
+#include <string>
+
 #include "combat/DamageManager.h"
 #include "platform/scene/engine.h"
 #include "player/RigParts.h"
@@ -105,6 +108,12 @@ void RoboTransformControler_RX31::onFrame() {
   // show an empty bar. No mission sets zero hit points; guard the division.
   bar->setFillAmount(maxHealth != 0 ? static_cast<float>(dm->HP) / static_cast<float>(maxHealth)
                                     : 0.0f);
+  // Written only when it changes, so a steady value costs no new string.
+  const int shown = std::max(dm->HP, 0);
+  if (platform::Text* t = healthText.get(); t && shown != shownHealth) {
+    shownHealth = shown;
+    t->text = std::to_string(shown);
+  }
 }
 
 void RoboTransformControler_RX31::describe(platform::TypeInfo<RoboTransformControler_RX31>& t) {
@@ -129,6 +138,7 @@ void RoboTransformControler_RX31::describe(platform::TypeInfo<RoboTransformContr
       .field("fireBt", &R::fireBt)
       .field("fireBtCar", &R::fireBtCar)
       .field("healthBar", &R::healthBar)
+      .field("healthText", &R::healthText)
       .field("current_obj", &R::current_obj)
       .field("flymode", &R::flymode)
       .field("carshitcount", &R::carshitcount)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -47,6 +49,8 @@ class RoboTransformControler_RX31 : public platform::Component {
   ObjectRef fireBt;
   ObjectRef fireBtCar;
   platform::Ref<platform::Image> healthBar;
+  // Shows the active body's hit points beside the bar (unset: none).
+  platform::Ref<platform::Text> healthText;
   ObjectRef current_obj;
   bool flymode = false;
   int carshitcount = 0;
@@ -57,6 +61,8 @@ class RoboTransformControler_RX31 : public platform::Component {
   platform::Ref<platform::Text> totalstatementtext;
   int totalcarhit = 0;
   int maxHealth = 0;
+  // The hit points healthText shows now (INT_MIN: nothing written yet).
+  int shownHealth = std::numeric_limits<int>::min();
   platform::Ref<platform::AudioSource> audio;
   platform::Ref<platform::AudioClip> transformsound;
   std::vector<int> health{700, 800, 800, 700, 1900, 1900, 2200, 2400, 2700, 3000};

@@ -6,6 +6,7 @@
 #include "combat/DamageManager.h"
 
 #include "alloc_counter.h"
+#include "platform/packages/joystick/joystick.h"
 #include "platform/render/camera.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/engine.h"
@@ -174,6 +175,52 @@ TEST_F(CityView, AFrameDrawnAgainAllocatesNothing) {
   EXPECT_EQ(count.stop(), 0u);
   EXPECT_GT(renderer->stats().uiCommands, 10) << "the HUD is drawn";
   EXPECT_GT(renderer->stats().instances, 100) << "the city is drawn";
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels inside `r` close to `colour`.
+int countIn(const platform::Bitmap& b, const platform::UiRect& r, Rgb colour, int tolerance) {
+  int n = 0;
+  for (int y = static_cast<int>(r.min.y) + 1; y < static_cast<int>(r.max.y) - 1; ++y)
+    for (int x = static_cast<int>(r.min.x) + 1; x < static_cast<int>(r.max.x) - 1; ++x)
+      if (near(pixelAt(b, x, y), colour, tolerance)) ++n;
+  return n;
+}
+
+TEST_F(CityView, TheMiniMapShowsTheBlocksAndEnemiesWhichVanishWithTheirCars) {
+  play();
+  const platform::UiRect map = rectOf("Canvas/MiniMap");
+  const Rgb blockSand{199, 179, 140}, enemyRed{235, 51, 41};
+  const platform::Bitmap shot = draw();
+  keep(shot, "city_minimap");
+  EXPECT_GT(countIn(shot, map, blockSand, 12), 400) << "the city's blocks are drawn";
+  EXPECT_GT(countIn(shot, map, enemyRed, 30), 20) << "the enemy cars' markers are drawn";
+  platform::SceneObject* level = app.engine->find("Levels/Level1");
+  ASSERT_NE(level, nullptr);
+  level->setActive(false);  // every car of the mission gone
+  EXPECT_EQ(countIn(draw(), map, enemyRed, 30), 0);
+}
+
+TEST_F(CityView, TheJoysticksKnobFollowsTheDrag) {
+  play();
+  const platform::UiRect stick = rectOf("Canvas/GameControls/playerjoystick");
+  const Rgb heldOrange{255, 184, 77};
+  const float travel = stick.size().x * (1.0f - 0.42f) * 0.5f;
+  const platform::UiRect middle{stick.centre() - 8.0f, stick.centre() + 8.0f};
+  const platform::UiRect right{middle.min + platform::Vec2(travel, 0),
+                               middle.max + platform::Vec2(travel, 0)};
+  ASSERT_TRUE(platform::joystick::holdStick(*app.engine, "playerjoystick", 1.0f, 0.0f));
+  const platform::Bitmap held = draw();
+  keep(held, "city_joystick_held");
+  EXPECT_GT(countIn(held, right, heldOrange, 30), 150) << "the knob stands at the right rim";
+  EXPECT_EQ(countIn(held, middle, heldOrange, 30), 0);
+  ASSERT_TRUE(platform::joystick::releaseStick(*app.engine, "playerjoystick"));
+  const platform::Bitmap let = draw();
+  EXPECT_EQ(countIn(let, right, heldOrange, 30), 0) << "let go, it is back in the middle";
+  EXPECT_EQ(countIn(let, middle, heldOrange, 30), 0);
 }
 
 }  // namespace

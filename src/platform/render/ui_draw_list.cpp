@@ -11,6 +11,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_widget.h"
 
 namespace platform {
 
@@ -223,6 +224,43 @@ void addSlider(Sink& out, const SceneObject& o, const Slider& s, const UiRect& r
           Vec4(1.0f));
 }
 
+// Draws a widget's quads into the element's commands, turned with the element.
+class WidgetPainter : public UiPainter {
+ public:
+  WidgetPainter(Sink& out, const SceneObject& source, const Affine2& turn, float pixelScale)
+      : out_(out), source_(source), turn_(turn), pixelScale_(pixelScale) {}
+
+  void quad(const UiRect& r, Vec4 color, const Sprite* sprite, float radians, Vec2 pivot) override {
+    const Texture* tex = nullptr;
+    Vec2 uv0(0.0f), uv1(1.0f);
+    if (sprite) {
+      if (sprite->hasTexture()) {
+        tex = sprite->texture();
+        if (!tex) return;
+        const PixelRect& pr = sprite->rect();
+        const Vec2 size(static_cast<float>(tex->width()), static_cast<float>(tex->height()));
+        uv0 = Vec2(static_cast<float>(pr.x), static_cast<float>(pr.y)) / size;
+        uv1 =
+            Vec2(static_cast<float>(pr.x + pr.width), static_cast<float>(pr.y + pr.height)) / size;
+      } else {
+        color *= sprite->color();
+      }
+    }
+    const Affine2 turn = radians == 0.0f ? turn_ : turn_.after(Affine2::rotation(radians, pivot));
+    if (UiDrawCommand* c = addQuad(out_, &source_, r, color, tex, uv0, uv1, turn); c && clip_)
+      c->clip = clip_;
+  }
+  void clipTo(const UiRect& r) override { clip_ = r; }
+  float pixelScale() const override { return pixelScale_; }
+
+ private:
+  Sink& out_;
+  const SceneObject& source_;
+  Affine2 turn_;
+  float pixelScale_;
+  std::optional<UiRect> clip_;
+};
+
 }  // namespace
 
 Affine2 Affine2::rotation(float radians, Vec2 pivot) {
@@ -336,7 +374,8 @@ void UiDrawList::build(const Engine& engine, const ScreenMetrics& metrics,
     const Image* firstImage = o.getComponent<Image>();
     const Slider* slider = o.getComponent<Slider>();
     const Text* text = o.getComponent<Text>();
-    if (!firstImage && !slider && !text) return true;
+    const UiWidget* widget = o.getComponent<UiWidget>();
+    if (!firstImage && !slider && !text && !widget) return true;
     const Canvas* canvas = canvasOf(o);
     if (!canvas) return true;
     const ScreenMetrics& metrics = v.metrics;
@@ -367,6 +406,10 @@ void UiDrawList::build(const Engine& engine, const ScreenMetrics& metrics,
                pixelScale * press.scale, turn);
     });
     if (slider && slider->enabled()) addSlider(out, o, *slider, r, hasImage);
+    if (widget && widget->enabled()) {
+      WidgetPainter painter(out, o, turn, pixelScale * press.scale);
+      widget->paint(painter, r);
+    }
     if (text && text->enabled() && text->color.a > 0.0f) {
       UiDrawCommand& c = out.next();
       c.kind = UiDrawCommand::Kind::Text;
@@ -386,7 +429,7 @@ void UiDrawList::build(const Engine& engine, const ScreenMetrics& metrics,
     e.last = out.used_;
     if (clip)
       for (std::size_t i = e.first; i < e.last; ++i)
-        out.slots_[i].clip = clip;
+        out.slots_[i].clip = out.slots_[i].clip ? intersect(*out.slots_[i].clip, *clip) : *clip;
     if (e.last > e.first) v.list.elements_.push_back(e);
     return true;
   });

@@ -105,16 +105,14 @@ struct ButtonTints {
 /// canvas, canvases in sorting order (equal orders in scene order), elements
 /// in scene order with open modal panels in front of the rest of their canvas
 /// (the later opened in front); per element its images, then its slider, then
-/// its text. Elements inside a clipping scrolling list carry its view as their
-/// clip, and those wholly outside it are left out.
-/// Images show the part their fill amount and method say, nine-sliced when
-/// their sprite has a border, turned by their objects' z rotations. A button
-/// shows its state (`pointer`, in screen pixels, is where the mouse is, if
-/// anywhere): a tint of the images on its own object, a held Scale button
-/// shrinks with everything on it, a held SpriteSwap button shows its pressed
-/// sprite. Labels with best fit are drawn at their fitted size (with the Ui
-/// service's font). A slider draws its track (unless its object has an image
-/// of its own), the part up to its value and a handle. Inactive objects,
+/// its widget (UiWidget, drawn by itself), then its text. Elements inside a clipping scrolling list
+/// carry its view as their clip, and those wholly outside it are left out. Images show the part
+/// their fill amount and method say, nine-sliced when their sprite has a border, turned by their
+/// objects' z rotations. A button shows its state (`pointer`, in screen pixels, is where the mouse
+/// is, if anywhere): a tint of the images on its own object, a held Scale button shrinks with
+/// everything on it, a held SpriteSwap button shows its pressed sprite. Labels with best fit are
+/// drawn at their fitted size (with the Ui service's font). A slider draws its track (unless its
+/// object has an image of its own), the part up to its value and a handle. Inactive objects,
 /// disabled components and elements without a canvas draw nothing.
 std::vector<UiDrawCommand> buildUiDrawList(const Engine& engine, const ScreenMetrics& metrics,
                                            std::optional<Vec2> pointer = std::nullopt,

@@ -248,6 +248,8 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Slider>("Slider");
   registry.add<ScrollRect>("ScrollRect");
   registry.add<ModalPanel>("ModalPanel");
+  registry.add<HitMarker>("HitMarker");
+  registry.add<ImageFlash>("ImageFlash");
 }
 
 }  // namespace platform

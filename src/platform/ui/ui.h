@@ -9,7 +9,9 @@
 #include "platform/scene/service.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/hit_marker.h"
 #include "platform/ui/image.h"
+#include "platform/ui/image_flash.h"
 #include "platform/ui/modal_panel.h"
 #include "platform/ui/screen_rect.h"
 #include "platform/ui/scroll_rect.h"
@@ -149,7 +151,7 @@ class Ui : public Service {
 Ui& installUi(Engine& engine);
 
 /// Registers the UI component types: "Canvas", "ScreenRect", "Text", "Image",
-/// "Button", "Slider", "ScrollRect", "ModalPanel".
+/// "Button", "Slider", "ScrollRect", "ModalPanel", "HitMarker", "ImageFlash".
 void registerUiTypes(TypeRegistry& registry);
 
 }  // namespace platform

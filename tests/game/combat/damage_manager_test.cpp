@@ -112,3 +112,24 @@ TEST(DamageManager, HitSoundPlaysOncePerHitAndAnEmptyListStillTakesDamage) {
   EXPECT_EQ(silent.HP, 93);
   EXPECT_EQ(f.audio->playCount(hit), 2u);
 }
+
+TEST(DamageManager, AHitOnAnEnemyFlashesTheHitMarkerAndOneOnThePlayerDoesNot) {
+  DamageFixture f;
+  auto& marker = f.engine->createObject("HitMarker").addComponent<platform::HitMarker>();
+  auto& car = f.target("TrafficCar", 100);
+  auto& turret = f.target("Enemy", 100);
+  auto& body = f.target("Player", 100);
+  body.ApplyDamage(5);
+  EXPECT_EQ(marker.flashes(), 0);
+  EXPECT_EQ(marker.strength(), 0.0f);
+  car.ApplyDamage(5);
+  turret.ApplyDamage(5);
+  EXPECT_EQ(marker.flashes(), 2);
+  EXPECT_EQ(marker.strength(), 1.0f);
+  // It fades over its duration of game time.
+  marker.duration = 0.5f;
+  f.engine->step(0.25f);
+  EXPECT_NEAR(marker.strength(), 0.5f, 0.02f);
+  f.engine->step(0.3f);
+  EXPECT_EQ(marker.strength(), 0.0f);
+}

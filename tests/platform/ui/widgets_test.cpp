@@ -277,3 +277,28 @@ TEST_F(WidgetsTest, DraggableSlidersFollowThePointerAndTheStick) {
   o.setActive(false);
   EXPECT_FALSE(ui->dragSlider(s, Vec2(430, 270)));
 }
+
+TEST_F(WidgetsTest, AnImageFlashesWhileItsFillIsLowAndGetsItsColourBack) {
+  SceneObject& bar = engine->createObject("HealthBar");
+  Image& img = bar.addComponent<Image>();
+  img.color = Vec4(0.2f, 0.8f, 0.2f, 1.0f);
+  ImageFlash& flash = bar.addComponent<ImageFlash>();
+  flash.rate = 2.0f;  // a flash every half second
+  flash.flashColor = Vec4(1.0f, 0.0f, 0.0f, 1.0f);
+  img.setFillAmount(0.3f);
+  engine->step(0.1f);
+  EXPECT_FALSE(flash.flashing());
+  EXPECT_EQ(img.color, Vec4(0.2f, 0.8f, 0.2f, 1.0f));
+  img.setFillAmount(0.2f);
+  engine->step(0.1f);
+  ASSERT_TRUE(flash.flashing());
+  EXPECT_NEAR(img.color.r, 0.2f, 1e-4f) << "a flash starts in the image's own colour";
+  engine->step(0.25f);  // half a flash on: the other end of the swing
+  EXPECT_NEAR(img.color.r, 1.0f, 1e-3f);
+  EXPECT_NEAR(img.color.g, 0.0f, 1e-3f);
+  engine->step(0.1f);
+  img.setFillAmount(0.9f);
+  engine->step(0.1f);
+  EXPECT_FALSE(flash.flashing());
+  EXPECT_EQ(img.color, Vec4(0.2f, 0.8f, 0.2f, 1.0f));
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/packages/joystick/joystick_events.h"
+#include "platform/packages/joystick/joystick_view.h"
 #include "platform/scene/engine.h"
 
 namespace platform::joystick {
@@ -121,6 +122,7 @@ bool releaseStick(Engine& engine, std::string_view name) {
 
 void registerJoystickTypes(TypeRegistry& registry) {
   registry.add<Joystick>("Joystick");
+  registry.add<JoystickView>("JoystickView");
 }
 
 }  // namespace platform::joystick

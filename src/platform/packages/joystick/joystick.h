@@ -95,7 +95,7 @@ bool holdStick(Engine& engine, std::string_view name, float x, float y);
 /// sent its move end.
 bool releaseStick(Engine& engine, std::string_view name);
 
-/// Registers the joystick's component type for scene files.
+/// Registers the joystick's component types for scene files: "Joystick", "JoystickView".
 void registerJoystickTypes(TypeRegistry& registry);
 
 }  // namespace platform::joystick

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/packages/minimap/minimap_view.h"
+#include "platform/packages/minimap/target_arrows.h"
 #include "platform/scene/engine.h"
 
 namespace platform::minimap {
@@ -29,21 +31,28 @@ void MapController::view(MapView& out) const {
   }
   const Vec2 mapRight{mapUp.y, -mapUp.x};
 
-  engine().forEachObject([&](SceneObject& o) {
-    for (MapMarker* m : o.getComponents<MapMarker>()) {
-      if (!m->enabled()) continue;
+  // The visit's state in one place, so the callback holds one reference: a larger capture
+  // would take room of its own on every call, and the map is drawn every frame.
+  struct Visit {
+    MapView& out;
+    Vec2 up, right;
+    float range;
+  } visit{out, mapUp, mapRight, r};
+  engine().forEachObject([&visit](SceneObject& o) {
+    o.forEachComponent<MapMarker>([&](MapMarker* m) {
+      if (!m->enabled()) return;
       MarkerView v;
       v.marker = m;
       v.worldPosition = o.transform().position();
-      const Vec2 d{v.worldPosition.x - out.playerPosition.x,
-                   v.worldPosition.z - out.playerPosition.z};
-      v.offset = {glm::dot(d, mapRight), glm::dot(d, mapUp)};
+      const Vec2 d{v.worldPosition.x - visit.out.playerPosition.x,
+                   v.worldPosition.z - visit.out.playerPosition.z};
+      v.offset = {glm::dot(d, visit.right), glm::dot(d, visit.up)};
       const float dist = glm::length(v.offset);
-      v.inRange = dist <= r;
-      if (!v.inRange && !m->clampToEdge) continue;
-      v.mapPoint = v.inRange ? v.offset / r : v.offset / dist;
-      out.markers.push_back(std::move(v));
-    }
+      v.inRange = dist <= visit.range;
+      if (!v.inRange && !m->clampToEdge) return;
+      v.mapPoint = v.inRange ? v.offset / visit.range : v.offset / dist;
+      visit.out.markers.push_back(std::move(v));
+    });
     return true;
   });
 }
@@ -64,6 +73,8 @@ void MapController::describe(TypeInfo<MapController>& t) {
 void registerMinimapTypes(TypeRegistry& registry) {
   registry.add<MapMarker>("MapMarker");
   registry.add<MapController>("MapController");
+  registry.add<MiniMapView>("MiniMapView");
+  registry.add<TargetArrows>("TargetArrows");
 }
 
 }  // namespace platform::minimap

@@ -72,7 +72,8 @@ class MapController : public Component {
   static void describe(TypeInfo<MapController>& t);
 };
 
-/// Registers the mini-map's component types for scene files.
+/// Registers the mini-map's component types for scene files: "MapMarker", "MapController",
+/// "MiniMapView", "TargetArrows".
 void registerMinimapTypes(TypeRegistry& registry);
 
 }  // namespace platform::minimap
