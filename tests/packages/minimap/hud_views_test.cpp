@@ -122,6 +122,15 @@ TEST(MiniMapView, DrawsTheLevelsBlocksAndGroundFromTheirColliders) {
   EXPECT_EQ(block.color, f.view->blockColor);
   EXPECT_EQ(block.rect.centre(), Vec2(130, 140));
   EXPECT_EQ(block.rect.size(), Vec2(20, 10));
+
+  // Turned with a player heading east (+x): east is up, north (+z) to the left.
+  f.map->rotateWithPlayer = true;
+  f.player->transform().setLocalEulerAngles({0, 90, 0});
+  f.paint();
+  const Drawn& turned = f.painter.quads[2];
+  EXPECT_NEAR(turned.rect.centre().x, 60.0f, 1e-3f);
+  EXPECT_NEAR(turned.rect.centre().y, 130.0f, 1e-3f);
+  EXPECT_NEAR(turned.radians, kPi / 2, 1e-4f);
 }
 
 TEST(MiniMapView, MarkersFollowTheirObjectsTurnWithThePlayerAndVanishWithThem) {
@@ -195,6 +204,7 @@ TEST(TargetArrows, PointAtEnemiesOutOfThePictureFromTheScreensEdge) {
       {"right", {100, 0, 10}, true, {1280 - 30, 360}, -kPi / 2},
       {"left", {-100, 0, 10}, true, {30, 360}, kPi / 2},
       {"behind", {0, 0, -30}, true, {640, 30}, kPi},
+      {"behind and to the right", {10, 0, -30}, true, {1280 - 30, 360}, -kPi / 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

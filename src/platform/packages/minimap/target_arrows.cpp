@@ -40,10 +40,10 @@ std::optional<TargetArrows::Placement> TargetArrows::place(const Camera& camera,
   if (clip.w > 0.0f) {
     d /= clip.w;
     if (std::abs(d.x) <= 1.0f && std::abs(d.y) <= 1.0f) return std::nullopt;
-  } else {
-    // Behind the camera the picture is mirrored: the point lies the other way round.
-    d = -d;
   }
+  // Behind the camera (w below 0) the division would mirror the point through the lens:
+  // undivided, its x and y still say which way to turn to it (a point behind and to the
+  // right points right).
   const Vec2 half = size * 0.5f;
   Vec2 pixels = d * half;  // the direction on screen, in pixels
   if (pixels == Vec2(0.0f)) pixels = Vec2(0.0f, -1.0f);
