@@ -117,7 +117,11 @@ void radialFan(const UiRect& r, float fill, int origin, bool clockwise, std::vec
     if (along < 0.0f) along += kTurn;
     if (along > 0.0f && along < sweep) steps[count++] = along;
   }
-  std::sort(steps, steps + count);
+  // Six at most, sorted in place (std::sort here draws GCC 12's false -Warray-bounds at -O2,
+  // its insertion sort's 16-element step being dead code it cannot prove dead).
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && steps[j] < steps[j - 1]; --j)
+      std::swap(steps[j], steps[j - 1]);
   fan.clear();
   fan.push_back(r.centre());
   for (int i = 0; i < count; ++i)
