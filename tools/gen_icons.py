@@ -19,9 +19,9 @@ buttons, the player's blue and orange, gold for coins and stars, red for what an
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_writer import png_rgba
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZE = 128
@@ -475,30 +475,13 @@ def render(layers):
     return bytes(out)
 
 
-def png(width, height, rgba):
-    rows = bytearray()
-    stride = width * 4
-    for y in range(height):
-        rows.append(0)
-        rows.extend(rgba[y * stride:(y + 1) * stride])
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-            + chunk(b"IEND", b""))
-
-
 def main():
     out = icons_dir()
     os.makedirs(out, exist_ok=True)
     for name, make in ICONS.items():
         layers = make()
         with open(os.path.join(out, name + ".png"), "wb") as f:
-            f.write(png(SIZE, SIZE, render(layers)))
+            f.write(png_rgba(SIZE, SIZE, render(layers)))
     print(f"wrote {len(ICONS)} icons into {out}")
     return 0
 

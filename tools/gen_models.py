@@ -62,7 +62,8 @@ import math
 import os
 import struct
 import sys
-import zlib
+
+from png_writer import png_rgba
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -128,20 +129,11 @@ EMISSIVE = {"orange": (0.3, 0.1, 0.0), "lamp": (0.8, 0.7, 0.45)}
 def png(width, height, pixel):
     """A PNG of RGBA pixels; pixel(x, y) gives (r, g, b, a) bytes."""
     assert width <= 256 and height <= 256
-    rows = bytearray()
+    rgba = bytearray()
     for y in range(height):
-        rows.append(0)
         for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-            + chunk(b"IEND", b""))
+            rgba.extend(pixel(x, y))
+    return png_rgba(width, height, rgba)
 
 
 def hashed(*ints):
