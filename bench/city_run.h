@@ -3,6 +3,8 @@
 // "The City 1" set up as a game run sets it up (every type, every service, a data directory
 // of its own), loaded from a given scenes folder, for the benchmarks.
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +17,17 @@ namespace bench {
 /// The folder the build wrote the generated cities to, and the shipped assets.
 std::filesystem::path generatedScenesDir(int cars, int blocks);
 std::filesystem::path shippedAssetsDir();
+
+/// The arguments (cars, blocks) of the benchmarks that run on the generated cities: the
+/// slopes per car and per static block are taken between these.
+inline void generatedCityArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"cars", "blocks"})
+      ->Args({3, 25})
+      ->Args({300, 25})
+      ->Args({30, 400})
+      ->Args({1000, 25})
+      ->Args({1000, 400});
+}
 
 /// One engine with the game's types and services on `scenesDir`, its store and analytics
 /// log in a scratch data directory that goes with it.

@@ -127,14 +127,7 @@ void BM_MissionFrame(benchmark::State& state) {
   state.counters["car_x_floor"] = ratio(perCar, floorPerBody);
 }
 
-BENCHMARK(BM_MissionFrame)
-    ->ArgNames({"cars", "blocks"})
-    ->Args({3, 25})
-    ->Args({300, 25})
-    ->Args({30, 400})
-    ->Args({1000, 25})
-    ->Args({1000, 400})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MissionFrame)->Apply(bench::generatedCityArgs)->Unit(benchmark::kMicrosecond);
 
 void BM_MissionFrameShipped(benchmark::State& state) {
   bench::CityRun run(bench::shippedAssetsDir() / "scenes");

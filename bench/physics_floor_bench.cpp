@@ -88,14 +88,7 @@ void BM_PhysicsFloor(benchmark::State& state) {
       slopeNs(us, blocks, floorFrameMicros(cars, blockRef), blockRef);
 }
 
-BENCHMARK(BM_PhysicsFloor)
-    ->ArgNames({"cars", "blocks"})
-    ->Args({3, 25})
-    ->Args({300, 25})
-    ->Args({30, 400})
-    ->Args({1000, 25})
-    ->Args({1000, 400})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFloor)->Apply(bench::generatedCityArgs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
