@@ -11,22 +11,29 @@
 
 namespace platform {
 
-glm::mat4 MeshRenderer::shapeMatrix() const {
+glm::mat4 objectMatrix(const Component& renderer) {
   glm::mat4 m(1.0f);
-  if (attached()) {
-    const Transform& t = transform();
+  if (renderer.attached()) {
+    const Transform& t = renderer.transform();
     m = glm::translate(m, t.position()) * glm::mat4_cast(t.rotation());
     m = glm::scale(m, t.lossyScale());
   }
-  m = glm::translate(m, center);
-  return glm::scale(m, size);
+  return m;
 }
 
-Vec4 MeshRenderer::drawnColor(double now) const {
+Vec4 flashedColor(const Vec4& color, double flashUntil, double now) {
   const double left = flashUntil - now;
   if (left <= 0.0) return color;
   const float k = std::clamp(static_cast<float>(left / kHitFlashSeconds), 0.0f, 1.0f) * 0.8f;
   return Vec4(glm::mix(Vec3(color), Vec3(1.0f), k), color.a);
+}
+
+glm::mat4 MeshRenderer::shapeMatrix() const {
+  return glm::scale(glm::translate(objectMatrix(*this), center), size);
+}
+
+Vec4 MeshRenderer::drawnColor(double now) const {
+  return flashedColor(color, flashUntil, now);
 }
 
 void flashHit(SceneObject& object, double now) {

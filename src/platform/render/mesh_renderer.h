@@ -95,6 +95,14 @@ inline constexpr float kHitFlashSeconds = 0.15f;
 /// `now`.
 void flashHit(SceneObject& object, double now);
 
+/// `color` as a renderer draws it at game time `now`: mixed toward white while a hit flash
+/// set until `flashUntil` lasts.
+Vec4 flashedColor(const Vec4& color, double flashUntil, double now);
+
+/// The world matrix of a renderer's object (position, rotation, lossy scale); the identity
+/// for a renderer not attached to an object.
+glm::mat4 objectMatrix(const Component& renderer);
+
 class Engine;
 /// The lighting the scene's first active Light gives, or the default.
 LightingSetup sceneLighting(const Engine& engine);

@@ -1,7 +1,5 @@
 #include "platform/render/model_renderer.h"
 
-#include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/mesh_renderer.h"
@@ -38,21 +36,12 @@ const Model* ModelRenderer::loadedModel() {
 }
 
 glm::mat4 ModelRenderer::modelMatrix() const {
-  glm::mat4 m(1.0f);
-  if (attached()) {
-    const Transform& t = transform();
-    m = glm::translate(m, t.position()) * glm::mat4_cast(t.rotation());
-    m = glm::scale(m, t.lossyScale());
-  }
-  m = glm::translate(m, center) * glm::mat4_cast(quatFromEuler(rotation));
-  return glm::scale(m, scale);
+  const glm::mat4 m = glm::translate(objectMatrix(*this), center);
+  return glm::scale(m * glm::mat4_cast(quatFromEuler(rotation)), scale);
 }
 
 Vec4 ModelRenderer::drawnColor(double now) const {
-  const double left = flashUntil - now;
-  if (left <= 0.0) return color;
-  const float k = std::clamp(static_cast<float>(left / kHitFlashSeconds), 0.0f, 1.0f) * 0.8f;
-  return Vec4(glm::mix(Vec3(color), Vec3(1.0f), k), color.a);
+  return flashedColor(color, flashUntil, now);
 }
 
 void ModelRenderer::describe(TypeInfo<ModelRenderer>& t) {
