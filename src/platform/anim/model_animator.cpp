@@ -7,6 +7,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_sampling.h"
+#include "platform/render/model_files.h"
 #include "platform/render/model_renderer.h"
 #include "platform/scene/engine.h"
 
@@ -47,6 +48,7 @@ void ModelAnimator::onEnabled() {
   fade_ = 1.0f;
   previous_ = nullptr;
   groundSpeed_ = forwardSpeed_ = turnRate_ = steer_ = 0.0f;
+  drawn_ = engine().service<ModelFiles>() != nullptr;
 }
 
 void ModelAnimator::prepare(const Model& m) {
@@ -148,6 +150,7 @@ void ModelAnimator::applySpin(const Model& m, float dt, std::vector<NodePose>& p
 }
 
 void ModelAnimator::onAfterFrame() {
+  if (!drawn_) return;  // headless: no model is ever loaded
   if (!renderer_) renderer_ = Ref<ModelRenderer>(getComponent<ModelRenderer>());
   ModelRenderer* r = renderer_.get();
   const Model* m = r ? r->loadedModel() : nullptr;

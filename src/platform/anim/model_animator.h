@@ -97,6 +97,9 @@ class ModelAnimator : public Component {
   float forwardSpeed_ = 0.0f;
   float turnRate_ = 0.0f;
   float steer_ = 0.0f;
+  // Whether anything can load a model here (the model files service is installed): without
+  // it no renderer draws, and the frame hook returns at once.
+  bool drawn_ = false;
 };
 
 }  // namespace platform

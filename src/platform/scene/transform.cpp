@@ -1,5 +1,7 @@
 #include "platform/scene/transform.h"
 
+#include "platform/core/pose_math.h"
+
 #include "platform/scene/scene_object.h"
 
 namespace platform {
@@ -15,7 +17,7 @@ void Transform::setLocalPosition(const Vec3& p) {
 }
 
 void Transform::setLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  localRotation_ = pose::normalize(q);
   changed();
 }
 
@@ -31,24 +33,33 @@ void Transform::setPosition(const Vec3& world) {
 
 void Transform::setRotation(const Quat& q) {
   const Transform* p = parent();
-  setLocalRotation(p ? glm::inverse(p->rotation()) * q : q);
+  setLocalRotation(p ? pose::multiply(pose::inverse(p->rotation()), q) : q);
 }
 
 void Transform::setPositionAndRotation(const Vec3& world, const Quat& q) {
-  if (const Transform* p = parent()) {
+  const Transform* p = parent();
+  if (p) {
     p->updateWorld();
-    const Quat inverse = glm::inverse(p->worldRotation_);
+    const Quat inverse = pose::inverse(p->worldRotation_);
     const Vec3 s = p->worldScale_;
-    const Vec3 unrotated = inverse * (world - p->worldPosition_);
+    const Vec3 unrotated = pose::rotate(inverse, world - p->worldPosition_);
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     localPosition_ = {safeDiv(unrotated.x, s.x), safeDiv(unrotated.y, s.y),
                       safeDiv(unrotated.z, s.z)};
-    localRotation_ = glm::normalize(inverse * q);
+    localRotation_ = pose::normalize(pose::multiply(inverse, q));
   } else {
     localPosition_ = world;
-    localRotation_ = glm::normalize(q);
+    localRotation_ = pose::normalize(q);
   }
-  changed();
+  ++version_;
+  // The parent's world values are at hand: the world values follow at once, by the product a
+  // later read would take, and only the children are left to work theirs out.
+  const bool wasStale = worldStale_;
+  composeWorld(p);
+  ++worldVersion_;
+  if (!wasStale)  // a stale transform has stale children already
+    for (const auto& child : owner_->children())
+      child->transform().markWorldChanged();
 }
 
 void Transform::markWorldChanged() {
@@ -59,11 +70,11 @@ void Transform::markWorldChanged() {
     child->transform().markWorldChanged();
 }
 
-void Transform::computeWorld() const {
-  if (const Transform* p = parent()) {
-    p->updateWorld();
-    worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
-    worldRotation_ = p->worldRotation_ * localRotation_;
+void Transform::composeWorld(const Transform* p) const {
+  if (p) {
+    worldPosition_ =
+        p->worldPosition_ + pose::rotate(p->worldRotation_, p->worldScale_ * localPosition_);
+    worldRotation_ = pose::multiply(p->worldRotation_, localRotation_);
     worldScale_ = p->worldScale_ * localScale_;
   } else {
     worldPosition_ = localPosition_;
@@ -73,13 +84,19 @@ void Transform::computeWorld() const {
   worldStale_ = false;
 }
 
+void Transform::computeWorld() const {
+  const Transform* p = parent();
+  if (p) p->updateWorld();
+  composeWorld(p);
+}
+
 Vec3 Transform::transformPoint(const Vec3& local) const {
-  return position() + rotation() * (lossyScale() * local);
+  return position() + pose::rotate(rotation(), lossyScale() * local);
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
   const Vec3 s = lossyScale();
-  const Vec3 unrotated = glm::inverse(rotation()) * (world - position());
+  const Vec3 unrotated = pose::rotate(pose::inverse(rotation()), world - position());
   auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
   return {safeDiv(unrotated.x, s.x), safeDiv(unrotated.y, s.y), safeDiv(unrotated.z, s.z)};
 }

@@ -109,6 +109,8 @@ class Transform {
     if (worldStale_) computeWorld();
   }
   void computeWorld() const;
+  /// The world values from the parent's (up to date) ones and the local values.
+  void composeWorld(const Transform* parent) const;
 
   SceneObject* owner_;
   Vec3 localPosition_{0.0f};

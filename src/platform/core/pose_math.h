@@ -1,0 +1,124 @@
+#pragma once
+
+// The quaternion and vector products of the transform hierarchy, four lanes at a time.
+//
+// Each function gives the same bits as the glm expression named beside it: every lane does
+// the very multiplications and additions of glm's scalar code, in the same order (a - b is
+// a + (-b) in IEEE arithmetic, and the products commute), so a world pose worked out here
+// equals one worked out with glm's operators, bit for bit, signed zeros included. Only a NaN's
+// payload may differ. Without SSE2 they are glm's operators.
+
+#include "platform/core/math.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::pose {
+
+#if defined(__SSE2__)
+
+namespace detail {
+
+/// Lanes x, y, z, w of a quaternion (glm stores them in that order; its constructor takes w first).
+inline __m128 load(const Quat& q) {
+  return _mm_set_ps(q.w, q.z, q.y, q.x);
+}
+inline __m128 load(const Vec3& v) {
+  return _mm_set_ps(0.0f, v.z, v.y, v.x);
+}
+inline Quat toQuat(__m128 r) {
+  alignas(16) float f[4];
+  _mm_store_ps(f, r);
+  return Quat(f[3], f[0], f[1], f[2]);
+}
+inline Vec3 toVec3(__m128 r) {
+  alignas(16) float f[4];
+  _mm_store_ps(f, r);
+  return {f[0], f[1], f[2]};
+}
+template <int A, int B, int C, int D>
+inline __m128 shuffle(__m128 v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(D, C, B, A));
+}
+/// Flips the sign of lane w only.
+inline __m128 negateW(__m128 v) {
+  return _mm_xor_ps(v, _mm_set_ps(-0.0f, 0.0f, 0.0f, 0.0f));
+}
+/// glm::cross(a, b) in lanes x, y, z:
+/// (a.y * b.z - b.y * a.z, a.z * b.x - b.z * a.x, a.x * b.y - b.x * a.y).
+inline __m128 cross(__m128 a, __m128 b) {
+  const __m128 l = _mm_mul_ps(shuffle<1, 2, 0, 3>(a), shuffle<2, 0, 1, 3>(b));
+  const __m128 r = _mm_mul_ps(shuffle<1, 2, 0, 3>(b), shuffle<2, 0, 1, 3>(a));
+  return _mm_sub_ps(l, r);
+}
+/// q * v as glm rotates: v + ((uv * w) + uuv) * 2, uv = cross(q.xyz, v), uuv = cross(q.xyz, uv).
+inline __m128 rotate(__m128 q, __m128 v) {
+  const __m128 qv = _mm_and_ps(q, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+  const __m128 uv = cross(qv, v);
+  const __m128 uuv = cross(qv, uv);
+  const __m128 w = shuffle<3, 3, 3, 3>(q);
+  return _mm_add_ps(v, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, w), uuv), _mm_set1_ps(2.0f)));
+}
+/// p * q as glm multiplies quaternions:
+///   w = p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z
+///   x = p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y
+///   y = p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z
+///   z = p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x
+inline __m128 multiply(__m128 p, __m128 q) {
+  const __m128 t1 = _mm_mul_ps(shuffle<3, 3, 3, 3>(p), q);
+  const __m128 t2 = _mm_mul_ps(shuffle<0, 1, 2, 0>(p), shuffle<3, 3, 3, 0>(q));
+  const __m128 t3 = _mm_mul_ps(shuffle<1, 2, 0, 1>(p), shuffle<2, 0, 1, 1>(q));
+  const __m128 t4 = _mm_mul_ps(shuffle<2, 0, 1, 2>(p), shuffle<1, 2, 0, 2>(q));
+  return _mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, negateW(t2)), negateW(t3)), t4);
+}
+/// glm::dot(q, q) of a quaternion: (w * w + x * x) + (y * y + z * z), in every lane.
+inline __m128 dot(__m128 q) {
+  const __m128 sq = _mm_mul_ps(q, q);
+  // Lane x: x*x + w*w; lane y: y*y + z*z.
+  const __m128 pairs = _mm_add_ps(sq, shuffle<3, 2, 1, 0>(sq));
+  return _mm_add_ps(shuffle<0, 0, 0, 0>(pairs), shuffle<1, 1, 1, 1>(pairs));
+}
+
+}  // namespace detail
+
+/// q * v.
+inline Vec3 rotate(const Quat& q, const Vec3& v) {
+  return detail::toVec3(detail::rotate(detail::load(q), detail::load(v)));
+}
+/// p * q.
+inline Quat multiply(const Quat& p, const Quat& q) {
+  return detail::toQuat(detail::multiply(detail::load(p), detail::load(q)));
+}
+/// glm::inverse(q): the conjugate over the squared length.
+inline Quat inverse(const Quat& q) {
+  const __m128 v = detail::load(q);
+  const __m128 conjugate = _mm_xor_ps(v, _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f));
+  return detail::toQuat(_mm_div_ps(conjugate, detail::dot(v)));
+}
+/// glm::normalize(q): identity for a length of 0 or less, else q times one over its length.
+inline Quat normalize(const Quat& q) {
+  const __m128 v = detail::load(q);
+  const float len = _mm_cvtss_f32(_mm_sqrt_ss(detail::dot(v)));
+  if (len <= 0.0f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  return detail::toQuat(_mm_mul_ps(v, _mm_set1_ps(1.0f / len)));
+}
+
+#else
+
+inline Vec3 rotate(const Quat& q, const Vec3& v) {
+  return q * v;
+}
+inline Quat multiply(const Quat& p, const Quat& q) {
+  return p * q;
+}
+inline Quat inverse(const Quat& q) {
+  return glm::inverse(q);
+}
+inline Quat normalize(const Quat& q) {
+  return glm::normalize(q);
+}
+
+#endif
+
+}  // namespace platform::pose
