@@ -48,7 +48,6 @@ void ModelAnimator::onEnabled() {
   fade_ = 1.0f;
   previous_ = nullptr;
   groundSpeed_ = forwardSpeed_ = turnRate_ = steer_ = 0.0f;
-  drawn_ = engine().service<ModelFiles>() != nullptr;
 }
 
 void ModelAnimator::prepare(const Model& m) {
@@ -149,8 +148,11 @@ void ModelAnimator::applySpin(const Model& m, float dt, std::vector<NodePose>& p
   (void)m;
 }
 
+bool ModelAnimator::runsPerFrame() const {
+  return engine().service<ModelFiles>() != nullptr;
+}
+
 void ModelAnimator::onAfterFrame() {
-  if (!drawn_) return;  // headless: no model is ever loaded
   if (!renderer_) renderer_ = Ref<ModelRenderer>(getComponent<ModelRenderer>());
   ModelRenderer* r = renderer_.get();
   const Model* m = r ? r->loadedModel() : nullptr;

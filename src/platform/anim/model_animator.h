@@ -62,6 +62,9 @@ class ModelAnimator : public Component {
 
   void onEnabled() override;
   void onAfterFrame() override;
+  /// Only where models load (the model files service is installed): elsewhere no renderer
+  /// draws anything to animate.
+  bool runsPerFrame() const override;
 
   /// Registers the fields above.
   static void describe(TypeInfo<ModelAnimator>& t);
@@ -97,9 +100,6 @@ class ModelAnimator : public Component {
   float forwardSpeed_ = 0.0f;
   float turnRate_ = 0.0f;
   float steer_ = 0.0f;
-  // Whether anything can load a model here (the model files service is installed): without
-  // it no renderer draws, and the frame hook returns at once.
-  bool drawn_ = false;
 };
 
 }  // namespace platform

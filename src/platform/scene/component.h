@@ -54,6 +54,10 @@ class Component : public Object {
   virtual void onCollisionEnter2D(const Collision2D&) {}
   virtual void onDisabled() {}
   virtual void onDestroyed() {}
+  /// Whether the per-frame hooks it overrides run in this engine, asked as it joins the
+  /// frame: a look that nothing here shows (a model's animation in a run without models)
+  /// stays out of the frame and costs it nothing.
+  virtual bool runsPerFrame() const { return true; }
 
   /// True once the component is attached to an object; sceneObject(), transform()
   /// and engine() are valid only then.

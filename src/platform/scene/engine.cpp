@@ -124,6 +124,7 @@ void Engine::runFirstRuns() {
 
 void Engine::joinLists(Component& c) {
   static constexpr std::uint8_t bits[3] = {kHookFrame, kHookAfterFrame, kHookPhysicsStep};
+  if (!c.hooks_ || !c.runsPerFrame()) return;
   for (int k = 0; k < 3; ++k)
     if ((c.hooks_ & bits[k]) && c.listIndex_[k] < 0) {
       c.listIndex_[k] = static_cast<std::int32_t>(lists_[k].size());
