@@ -23,6 +23,8 @@ struct Recorder : platform::Component {
   Journal* journal = nullptr;
   std::string id;
   bool recordPhysics = false;
+  /// False: the frame hooks below stay out of the frame (runsPerFrame).
+  bool framed = true;
   std::function<void(Recorder&)> createdAction;
   std::function<void(Recorder&)> nextFrameAction;
 
@@ -48,6 +50,7 @@ struct Recorder : platform::Component {
   }
   void onDisabled() override { note("disabled"); }
   void onDestroyed() override { note("destroyed"); }
+  bool runsPerFrame() const override { return framed; }
 };
 
 /// A service that writes the engine's calls into a journal.

@@ -50,6 +50,21 @@ const LifecycleCase kLifecycleCases[] = {
       "b:first",   "b2:first",   "a:frame",    "a1:frame",   "b:frame",    "b2:frame",
       "a:after",   "a1:after",   "b:after",    "b2:after"}},
 
+    {"AComponentOutOfTheFrameGetsEveryHookButTheFrameOnes",
+     [](EngineTest& t, Engine& e, Journal& j) {
+       SceneObject& o = e.createObject("O");
+       rec(o, j, "framed");
+       rec(o, j, "look").framed = false;
+       static_cast<Lifecycle&>(t).frames(2);
+       o.setActive(false);
+       o.setActive(true);
+       static_cast<Lifecycle&>(t).frames(1);
+     },
+     {"framed:created", "framed:enabled", "look:created", "look:enabled", "--", "framed:first",
+      "look:first", "framed:frame", "framed:after", "--", "framed:frame", "framed:after",
+      "framed:disabled", "look:disabled", "framed:enabled", "look:enabled", "--", "framed:frame",
+      "framed:after"}},
+
     {"InactiveObjectIsCreatedWhenFirstActivated",
      [](EngineTest& t, Engine& e, Journal& j) {
        auto r = detached(e, "R", false);
