@@ -247,7 +247,8 @@ object). Static fields are TYPE.FIELD of their holder type.
   scroll PATH DX DY              move the scrolling list at PATH by DX DY reference
                                  pixels (a drag or the wheel), as far as it goes
   set-pref KEY VALUE             an integer when VALUE reads as one, else a string
-  expect-pref KEY VALUE          an absent key reads as 0 or ""
+  expect-pref KEY VALUE          a number key as a number (within 1e-4), a text
+                                 key as text; an absent key reads as 0 or ""
   set-static TARGET VALUE
   expect-static TARGET VALUE
   expect TARGET VALUE            integers, floats (within 1e-4), true/false,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -23,13 +24,50 @@ Prefs& prefsFor(CommandContext& ctx) {
   return *p;
 }
 
-// What a preference key holds, as a script would write it.
-std::string describePref(const Prefs& prefs, const std::string& key) {
-  if (!prefs.hasKey(key)) return "absent";
-  if (prefs.getInt(key, 0) == prefs.getInt(key, 1)) return std::to_string(prefs.getInt(key, 0));
-  if (prefs.getFloat(key, 0.0f) == prefs.getFloat(key, 1.0f))
-    return std::to_string(prefs.getFloat(key, 0.0f));
-  return quoteScriptText(prefs.getString(key));
+// What a preference key holds: nothing, a number (stored as an integer or a float) or text.
+struct StoredPref {
+  enum class Kind { Absent, Number, Text } kind = Kind::Absent;
+  double number = 0.0;
+  std::string text;
+};
+
+StoredPref readPref(const Prefs& prefs, const std::string& key) {
+  StoredPref s;
+  if (!prefs.hasKey(key)) return s;
+  if (auto i = prefs.findInt(key)) {
+    s.kind = StoredPref::Kind::Number;
+    s.number = *i;
+    return s;
+  }
+  // A float key reads the same whatever the default; a NaN (never equal to itself) too.
+  const float a = prefs.getFloat(key, 0.0f), b = prefs.getFloat(key, 1.0f);
+  if (a == b || (std::isnan(a) && std::isnan(b))) {
+    s.kind = StoredPref::Kind::Number;
+    s.number = a;
+    return s;
+  }
+  s.kind = StoredPref::Kind::Text;
+  s.text = prefs.getString(key);
+  return s;
+}
+
+std::string numberText(double x) {
+  std::ostringstream s;
+  s << x;
+  return s.str();
+}
+
+// The stored value as a script would write it, with its kind.
+std::string describePref(const StoredPref& s) {
+  switch (s.kind) {
+    case StoredPref::Kind::Absent:
+      return "absent";
+    case StoredPref::Kind::Number:
+      return numberText(s.number) + " (a number)";
+    case StoredPref::Kind::Text:
+      break;
+  }
+  return quoteScriptText(s.text) + " (text)";
 }
 
 }  // namespace
@@ -264,23 +302,32 @@ void ScenarioRunner::registerPrefCommands() {
                               p.setString(ctx.arg(0), ctx.arg(1));
                           }});
 
+  // The stored kind decides: a number key (integer or float) is compared as a number, within
+  // the tolerance of every numeric expectation (1.5 equals 1.50), a text key as text, exactly
+  // ("1.5" stored as text is not "1.50"). An absent key reads as 0 and as "". Text never
+  // equals a number key; the message gives the kind of each side.
   addCommand(
       "expect-pref",
       {2, 2, [](CommandContext& ctx) {
          const Prefs& p = prefsFor(ctx);
          const std::string& key = ctx.arg(0);
          const std::string& want = ctx.arg(1);
-         bool equal;
-         std::string shown;
-         if (auto i = parseScriptInt(want)) {
-           // An absent key reads as 0; one of another type never equals.
-           equal = p.hasKey(key) ? p.getInt(key, 0) == *i && p.getInt(key, 1) == *i : *i == 0;
-           shown = want;
-         } else {
-           equal = p.getString(key) == want && (!p.hasKey(key) || p.getString(key, "x") == want);
-           shown = quoteScriptText(want);
+         const StoredPref got = readPref(p, key);
+         const std::optional<float> n = parseScriptFloat(want);
+         bool equal = false;
+         switch (got.kind) {
+           case StoredPref::Kind::Absent:
+             equal = n ? *n == 0.0f : want.empty();
+             break;
+           case StoredPref::Kind::Number:
+             equal = n && std::fabs(got.number - static_cast<double>(*n)) <= kScriptFloatTolerance;
+             break;
+           case StoredPref::Kind::Text:
+             equal = got.text == want;
+             break;
          }
-         if (!equal) ctx.fail("pref " + quoteScriptText(key) + " = " + shown, describePref(p, key));
+         const std::string shown = n ? want + " (a number)" : quoteScriptText(want) + " (text)";
+         if (!equal) ctx.fail("pref " + quoteScriptText(key) + " = " + shown, describePref(got));
        }});
 }
 

@@ -309,16 +309,55 @@ expect-pref Nothing ""
 expect-pref Name 0
 )"),
             ScriptStatus::Failed);
-  EXPECT_EQ(env.message, "s:10: expected pref \"Name\" = 0, got \"Robo One\"");
+  EXPECT_EQ(env.message, "s:10: expected pref \"Name\" = 0 (a number), got \"Robo One\" (text)");
   Prefs& prefs = *prefsOf(*env.engine);
   EXPECT_EQ(prefs.getInt("Coins"), 5);
   EXPECT_EQ(prefs.getString("Code"), "007x");
 
   RunnerEnv other;
   EXPECT_EQ(other.run("set-pref Coins 5\nexpect-pref Coins 6"), ScriptStatus::Failed);
-  EXPECT_EQ(other.message, "s:2: expected pref \"Coins\" = 6, got 5");
+  EXPECT_EQ(other.message, "s:2: expected pref \"Coins\" = 6 (a number), got 5 (a number)");
   EXPECT_EQ(other.run("expect-pref Missing \"x\""), ScriptStatus::Failed);
-  EXPECT_EQ(other.message, "s:1: expected pref \"Missing\" = \"x\", got absent");
+  EXPECT_EQ(other.message, "s:1: expected pref \"Missing\" = \"x\" (text), got absent");
+}
+
+// Numbers compare as numbers whatever their spelling or stored type, text as text; each
+// mismatch names the kinds.
+TEST(ScenarioRunner, PreferenceNumbersCompareAsNumbersAndTextAsText) {
+  struct Case {
+    const char* expect;
+    const char* message;  // "" when the expectation holds
+  };
+  const Case cases[] = {
+      {"expect-pref Volume 1.50", ""},
+      {"expect-pref Volume 1.5", ""},
+      {"expect-pref Volume 1.50005", ""},
+      {"expect-pref Volume 1.501",
+       "expected pref \"Volume\" = 1.501 (a number), got 1.5 (a number)"},
+      {"expect-pref Volume loud", "expected pref \"Volume\" = \"loud\" (text), got 1.5 (a number)"},
+      {"expect-pref Count 3.0", ""},
+      {"expect-pref Count 3.2", "expected pref \"Count\" = 3.2 (a number), got 3 (a number)"},
+      {"expect-pref Label 1.5", ""},
+      {"expect-pref Label 1.50", "expected pref \"Label\" = 1.50 (a number), got \"1.5\" (text)"},
+      {"expect-pref Zero 0", ""},
+      {"expect-pref Zero 0.00001", ""},
+      {"expect-pref Zero \"\"", "expected pref \"Zero\" = \"\" (text), got 0 (a number)"},
+      {"expect-pref Missing 0.0", ""},
+      {"expect-pref Missing 0.5", "expected pref \"Missing\" = 0.5 (a number), got absent"},
+  };
+  for (const Case& c : cases) {
+    RunnerEnv env;
+    Prefs& prefs = *prefsOf(*env.engine);
+    prefs.setFloat("Volume", 1.5f);
+    prefs.setInt("Count", 3);
+    prefs.setString("Label", "1.5");
+    prefs.setFloat("Zero", 0.0f);
+    const bool holds = *c.message == '\0';
+    EXPECT_EQ(env.run(c.expect), holds ? ScriptStatus::Passed : ScriptStatus::Failed) << c.expect;
+    if (!holds) {
+      EXPECT_EQ(env.message, std::string("s:1: ") + c.message) << c.expect;
+    }
+  }
 }
 
 TEST(ScenarioRunner, LogExpectationsMoveForwardAndExtensionsAddCommands) {
