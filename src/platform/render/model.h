@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/assets/bitmap.h"
+#include "platform/assets/texture_sampling.h"
 #include "platform/core/asset.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
@@ -22,6 +23,8 @@ struct ModelMaterial {
   Vec4 baseColor{1.0f};
   /// Index into Model::images, or -1 for none.
   int baseColorTexture = -1;
+  /// How the base-colour texture is sampled (the file's sampler; trilinear without one).
+  TextureSampling baseColorSampling;
   /// RGB 0..1 added after lighting: parts that glow.
   Vec3 emissive{0.0f};
   /// Drawn with alpha blending (glTF's BLEND mode); otherwise opaque.

@@ -274,12 +274,58 @@ class Builder {
         if (source < 0 || static_cast<std::size_t>(source) >= out_.images.size())
           return fail(name + "'s texture has no image");
         m.baseColorTexture = source;
+        if (!sampling(src_.textures[static_cast<std::size_t>(tex)].sampler, name,
+                      m.baseColorSampling))
+          return false;
       }
       m.blend = s.alphaMode == "BLEND";
       m.doubleSided = s.doubleSided;
       out_.materials.push_back(m);
     }
     return true;
+  }
+
+  // The filters of sampler `index` (-1: none, the defaults). A filter the file leaves out is
+  // the default's; one outside glTF's values is refused.
+  bool sampling(int index, const std::string& name, TextureSampling& out) {
+    if (index < 0) return true;
+    if (static_cast<std::size_t>(index) >= src_.samplers.size())
+      return fail(name + "'s texture names a missing sampler");
+    const gl::Sampler& s = src_.samplers[static_cast<std::size_t>(index)];
+    switch (s.magFilter) {
+      case -1:
+        break;
+      case TINYGLTF_TEXTURE_FILTER_NEAREST:
+        out.magnify = TextureFilter::Nearest;
+        break;
+      case TINYGLTF_TEXTURE_FILTER_LINEAR:
+        out.magnify = TextureFilter::Linear;
+        break;
+      default:
+        return fail(name + "'s texture has an unknown magnification filter");
+    }
+    struct Min {
+      int gl;
+      TextureFilter filter;
+      MipmapMode mipmaps;
+    };
+    static constexpr Min kMin[] = {
+        {TINYGLTF_TEXTURE_FILTER_NEAREST, TextureFilter::Nearest, MipmapMode::None},
+        {TINYGLTF_TEXTURE_FILTER_LINEAR, TextureFilter::Linear, MipmapMode::None},
+        {TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST, TextureFilter::Nearest,
+         MipmapMode::Nearest},
+        {TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST, TextureFilter::Linear, MipmapMode::Nearest},
+        {TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR, TextureFilter::Nearest, MipmapMode::Linear},
+        {TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR, TextureFilter::Linear, MipmapMode::Linear},
+    };
+    if (s.minFilter == -1) return true;
+    for (const Min& m : kMin) {
+      if (m.gl != s.minFilter) continue;
+      out.minify = m.filter;
+      out.mipmaps = m.mipmaps;
+      return true;
+    }
+    return fail(name + "'s texture has an unknown minification filter");
   }
 
   // The nodes of the scene shown, parents before children.

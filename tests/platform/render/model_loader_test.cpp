@@ -72,6 +72,42 @@ TEST(ModelLoader, AGoodFileGivesItsNodesMaterialsTextureAndClips) {
   EXPECT_EQ(walk->channels[0].node, 1);
 }
 
+// A texture's sampler reaches its material: filters up close and far, and the mipmap choice.
+TEST(ModelLoader, ATexturesSamplerGivesItsFiltersAndMipmaps) {
+  using F = TextureFilter;
+  using M = MipmapMode;
+  struct Case {
+    int mag, min;  // -1: left out
+    TextureSampling expected;
+  };
+  const Case cases[] = {
+      {-1, -1, {F::Linear, F::Linear, M::Linear}},
+      {9728, 9728, {F::Nearest, F::Nearest, M::None}},
+      {9729, 9729, {F::Linear, F::Linear, M::None}},
+      {9728, 9984, {F::Nearest, F::Nearest, M::Nearest}},
+      {9729, 9985, {F::Linear, F::Linear, M::Nearest}},
+      {9728, 9986, {F::Nearest, F::Nearest, M::Linear}},
+      {-1, 9987, {F::Linear, F::Linear, M::Linear}},
+      {9728, -1, {F::Nearest, F::Linear, M::Linear}},
+  };
+  for (const Case& c : cases) {
+    GlbMaker g = texturedRig();
+    nlohmann::json sampler = nlohmann::json::object();
+    if (c.mag >= 0) sampler["magFilter"] = c.mag;
+    if (c.min >= 0) sampler["minFilter"] = c.min;
+    g.doc["samplers"] = {sampler};
+    g.doc["textures"][0]["sampler"] = 0;
+    std::string error;
+    auto m = load(g.build(), error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->materials[0].baseColorSampling, c.expected) << c.mag << " " << c.min;
+  }
+  std::string error;
+  auto plain = load(texturedRig().build(), error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_EQ(plain->materials[0].baseColorSampling, TextureSampling{}) << "no sampler: trilinear";
+}
+
 TEST(ModelLoader, TheFilesRightHandedAxesBecomeTheEnginesWithFacesStillOutward) {
   std::string error;
   auto m = load(texturedRig().build(), error);
@@ -149,6 +185,14 @@ TEST(ModelLoader, WhatIsOutsideTheFileOrBrokenIsRefusedWithAReason) {
       {"cubic spline keys",
        [](GlbMaker& g) { g.doc["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; },
        "CUBICSPLINE"},
+      {"a texture of a missing sampler", [](GlbMaker& g) { g.doc["textures"][0]["sampler"] = 3; },
+       "missing sampler"},
+      {"an unknown filter",
+       [](GlbMaker& g) {
+         g.doc["samplers"] = {{{"magFilter", 9728}, {"minFilter", 1234}}};
+         g.doc["textures"][0]["sampler"] = 0;
+       },
+       "unknown minification filter"},
       {"a skin",
        [](GlbMaker& g) {
          g.doc["skins"] = {{{"joints", {0}}}};

@@ -1,5 +1,7 @@
 #include "platform/render/desktop/gl_models.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/desktop/gl_program.h"
@@ -32,8 +34,30 @@ const GlModels::Uploaded& GlModels::uploaded(const Model& m) {
   Uploaded u;
   for (const ModelPrimitive& p : m.primitives)
     u.primitives.push_back(uploadMesh(p.mesh));
-  for (const Bitmap& b : m.images)
-    u.textures.push_back(uploadRgbaTexture(b.width, b.height, b.pixels.data()));
+  // Materials that sample one image alike share its texture (and so batch together).
+  struct Made {
+    int image;
+    TextureSampling sampling;
+    GLuint id;
+  };
+  std::vector<Made> made;
+  for (const ModelMaterial& mat : m.materials) {
+    GLuint id = 0;
+    if (mat.baseColorTexture >= 0) {
+      auto it = std::find_if(made.begin(), made.end(), [&](const Made& x) {
+        return x.image == mat.baseColorTexture && x.sampling == mat.baseColorSampling;
+      });
+      if (it == made.end()) {
+        const Bitmap& b = m.images[static_cast<std::size_t>(mat.baseColorTexture)];
+        id = uploadRgbaTexture(b.width, b.height, b.pixels.data(), mat.baseColorSampling);
+        made.push_back({mat.baseColorTexture, mat.baseColorSampling, id});
+        u.textures.push_back(id);
+      } else {
+        id = it->id;
+      }
+    }
+    u.materialTextures.push_back(id);
+  }
   return uploads_.emplace(&m, std::move(u)).first->second;
 }
 
@@ -63,9 +87,9 @@ void GlModels::submit(MeshPass& pass, GLuint white, double now, RenderStats& sta
         const ModelPrimitive& prim = m->primitives[static_cast<std::size_t>(p)];
         ModelMaterial mat;
         if (prim.material >= 0) mat = m->materials[static_cast<std::size_t>(prim.material)];
-        const GLuint tex = mat.baseColorTexture >= 0
-                               ? u.textures[static_cast<std::size_t>(mat.baseColorTexture)]
-                               : white;
+        GLuint tex = white;
+        if (prim.material >= 0)
+          if (GLuint t = u.materialTextures[static_cast<std::size_t>(prim.material)]) tex = t;
         const Vec4 color = mat.baseColor * tint;
         pass.add(u.primitives[static_cast<std::size_t>(p)], tex, mat.blend || color.a < 1.0f,
                  !mat.doubleSided, {at, color, mat.emissive, {}});

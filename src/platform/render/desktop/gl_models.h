@@ -38,7 +38,10 @@ class GlModels {
  private:
   struct Uploaded {
     std::vector<GpuMesh> primitives;
+    // Every texture made for the model: one per image and sampling its materials ask for.
     std::vector<GLuint> textures;
+    // The texture of each material, or 0 for none.
+    std::vector<GLuint> materialTextures;
   };
   const Uploaded& uploaded(const Model& m);
 

@@ -49,16 +49,34 @@ unsigned linkProgram(const char* vs, const char* fs) {
   return p;
 }
 
-unsigned uploadRgbaTexture(int width, int height, const unsigned char* pixels) {
+int glMinFilter(const TextureSampling& s) {
+  const bool nearest = s.minify == TextureFilter::Nearest;
+  switch (s.mipmaps) {
+    case MipmapMode::None:
+      return nearest ? GL_NEAREST : GL_LINEAR;
+    case MipmapMode::Nearest:
+      return nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+    case MipmapMode::Linear:
+      break;
+  }
+  return nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+}
+
+int glMagFilter(const TextureSampling& s) {
+  return s.magnify == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+}
+
+unsigned uploadRgbaTexture(int width, int height, const unsigned char* pixels,
+                           const TextureSampling& sampling) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (sampling.mipmaps != MipmapMode::None) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glMinFilter(sampling));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glMagFilter(sampling));
   return id;
 }
 
