@@ -12,8 +12,8 @@ its output:  python3 tools/gen_spinwheel.py
 import math
 
 from adverts import place_adverts
-from scenegen import (bind, button, comp, icon_image, icon_sprite_name, label, obj, ref, ui,
-                      write_scene)
+from scenegen import (bind, button, comp, icon_image, icon_sprite_name, label, obj, ref, sound,
+                      ui, write_scene)
 from scenemodels import model
 
 SCENE = "SpinWheel"
@@ -23,6 +23,14 @@ TRIES = 10
 FREE_ROUNDS = 3
 RADIUS = 2.0       # world units of a wheel's sectors
 TURNING_TIME = 2.0  # shorter than the wheels' collider pauses (2.4 s, 3.0 s, 4.5 s)
+
+# The ticks: at the menus' click level; the coin tick, a bright bell that repeats up to 20
+# times a second through a count, a little under it.
+SOUNDS = {
+    "wheeltick": sound("wheel_tick", 0.8),
+    "cointick": sound("coin_tick", 0.6),
+}
+CLASSIC_STOPS = 12  # the classic wheel's 30-degree stops; the pointer shows a stop's middle
 
 MANAGERS = "Managers"
 PANELS = "PanelCanvas"
@@ -87,14 +95,25 @@ def pointer(name, x, payout):
     ])
 
 
+def ticks(path, segments, border_angle):
+    """A tick (from the object's own audio source) each time a segment border of the wheel at
+    `path` passes its pointer."""
+    return [comp("AudioSource", playOnAwake=False),
+            comp("WheelTicks", segments=segments, borderAngle=border_angle,
+                 source=ref(path, "AudioSource"), tick="wheeltick")]
+
+
 def wheel(root, name, x, tags, kind="PrizeWheel", coll=None, extra=None):
     fields = dict(segments=tags, turningTime=TURNING_TIME)
     if kind == "PrizeWheel":
         fields.update(coll=coll if coll is not None else sector_refs(f"{root}/{name}", tags),
                       NoEnoughTries=ref(f"{PANELS}/NoEnoughTries"))
     fields.update(extra or {})
+    # The pointer sits on top (pointerAngle 0) and segment 0 starts there (segmentOffset 0):
+    # a border is under it at every whole segment.
     return obj(name, position=(x, 0, 0), components=[comp(kind, **fields),
-                                                     model(wheel_model(tags))],
+                                                     model(wheel_model(tags)),
+                                                     *ticks(f"{root}/{name}", len(tags), 0.0)],
                children=sectors(tags))
 
 
@@ -194,7 +213,9 @@ def managers():
              NotEnoughTries=ref(f"{PANELS}/NoEnoughTries"),
              TurnButton=ref(f"{canvas}/Classic/TurnButton", "Button"),
              Circle=ref(f"{canvas}/Classic/Circle"),
-             CoinsDeltaText=ref(f"{canvas}/Counters/CoinsDelta", "Text")),
+             CoinsDeltaText=ref(f"{canvas}/Counters/CoinsDelta", "Text"),
+             CountSound=ref(MANAGERS, "AudioSource"), CountTick="cointick"),
+        comp("AudioSource", playOnAwake=False),
         comp("TryManager", IntialTries=TRIES),
         comp("RewardedVideo",
              ExchnageCoinsButton=ref(f"{PANELS}/ExchangePanel/ExchangeButton", "Button"),
@@ -236,7 +257,8 @@ def main_canvas():
             # The disc the classic wheel turns (its z rotation, about its centre).
             ui("Circle", 0, 40, 260, 260, components=[
                 comp("Image", sprite=icon_sprite_name("spin"), color=[1, 1, 1, 1],
-                     raycastTarget=False)]),
+                     raycastTarget=False),
+                *ticks("Canvas/Classic/Circle", CLASSIC_STOPS, 180.0 / CLASSIC_STOPS)]),
             # The wheel draws its button's image white (half opacity while it cannot turn),
             # so the caption is dark.
             ui("TurnButton", 0, -200, 260, 100, components=[
@@ -322,7 +344,7 @@ def wheel_camera():
 
 def scene():
     return {
-        "assets": {"sprites": {"panel": {"color": [1, 1, 1, 1]}}},
+        "assets": {"sounds": SOUNDS, "sprites": {"panel": {"color": [1, 1, 1, 1]}}},
         "objects": [managers(), wheel_camera(), *games(), main_canvas(), panels(),
                     ads_canvas()],
     }

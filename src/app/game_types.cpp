@@ -97,6 +97,7 @@
 #include "rewards/Spin_wheel_1.h"
 #include "rewards/TreasureHunt_Slot.h"
 #include "rewards/TryManager.h"
+#include "rewards/WheelTicks.h"
 #include "state/GlobalScripts.h"
 #include "state/ProcessFlags.h"
 
@@ -213,6 +214,7 @@ void registerGameTypes(platform::TypeRegistry& r) {
   r.add<GetFreeTurn>("GetFreeTurn");
   r.add<GiveReward>("GiveReward");
   r.add<PanelSwitch>("PanelSwitch");
+  r.add<WheelTicks>("WheelTicks");
   addDerived<PrizeWheel, platform::prizewheel::MiniGameWheel>(r, "PrizeWheel");
   addDerived<MiniGame_Controller, platform::prizewheel::MiniGameController>(r,
                                                                             "MiniGame_Controller");

@@ -93,17 +93,28 @@ platform::Sequence FortuneWheelManager::UpdateGemsAmount() {
 platform::Sequence FortuneWheelManager::countUp(Currency c) {
   // Both amounts are read afresh every frame: a later change redirects a count under way.
   float elapsed = 0.0f;
+  int shownBefore = *pair(c).previous;
   while (elapsed < kCountTime) {
     Pair p = pair(c);
     const double from = *p.previous;
-    const double shown = from + (static_cast<double>(*p.current) - from) * (elapsed / kCountTime);
-    setLabel(p.label, static_cast<int>(std::trunc(shown)));
+    const double at = from + (static_cast<double>(*p.current) - from) * (elapsed / kCountTime);
+    const int shown = static_cast<int>(std::trunc(at));
+    setLabel(p.label, shown);
+    if (shown != shownBefore) tick();
+    shownBefore = shown;
     elapsed += engine().time().deltaTime;
     co_await platform::endOfFrame();
   }
   Pair p = pair(c);
   *p.previous = *p.current;
   setLabel(p.label, *p.current);
+  if (*p.current != shownBefore) tick();
+}
+
+void FortuneWheelManager::tick() {
+  if (!countTicks_.take(engine().time().unscaledTime)) return;
+  platform::AudioSource* s = CountSound.get();
+  if (s && CountTick.get()) s->playOneShot(CountTick.get());
 }
 
 // --- Classic wheel -------------------------------------------------------------------------
@@ -221,6 +232,8 @@ void FortuneWheelManager::describe(platform::TypeInfo<FortuneWheelManager>& t) {
       .field("CurrentAmountGems", &T::CurrentAmountGems)
       .field("PreviousAmountGems", &T::PreviousAmountGems)
       .field("TurnCost", &T::TurnCost)
+      .field("CountSound", &T::CountSound)
+      .field("CountTick", &T::CountTick)
       .field("NotEnoughTries", &T::NotEnoughTries)
       .field("_isStarted", &T::_isStarted)
       .field("_sectorsAngles", &T::_sectorsAngles)

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
@@ -9,14 +11,16 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "rewards/Balances.h"
+#include "rewards/WheelTicks.h"
 
 namespace game {
 
 // The rewards scene's counter display and its classic wheel.
 //
 // The display: one label per currency, each counting up from a previous to a current amount
-// over half a second whenever the wallet changes a balance. The wallet (Coins_manager) sets
-// the pairs; the display never changes a balance itself.
+// over half a second whenever the wallet changes a balance, with a tick each time a label
+// shows a new value (all counts share one TickPacer, so the ticks keep a gap). The wallet
+// (Coins_manager) sets the pairs; the display never changes a balance itself.
 //
 // The classic wheel: a disc that turns five whole turns plus one of twelve 30-degree stops in
 // 4 seconds and pays a coin prize by the stop. Its cost and its prizes go through the wallet,
@@ -36,6 +40,9 @@ class FortuneWheelManager : public platform::Component {
   // Coins one spin costs (prize wheels and the classic wheel).
   static constexpr int kDefaultTurnCost = 300;
   int TurnCost = kDefaultTurnCost;
+  // Plays the count-up ticks (one-shots); nothing sounds without both.
+  platform::Ref<platform::AudioSource> CountSound;
+  platform::Ref<platform::AudioClip> CountTick;
 
   // --- Classic wheel ---------------------------------------------------------------------
   platform::Ref<platform::SceneObject> NotEnoughTries;
@@ -90,6 +97,9 @@ class FortuneWheelManager : public platform::Component {
   void startCount(Currency c);
   void endTurn();
   void showDelta(const std::string& text);
+  void tick();
+
+  TickPacer countTicks_;
 };
 
 }  // namespace game
