@@ -333,6 +333,12 @@ def star():
             (polygon(star_points(64, 68, 30, 13)), (1.0, 0.9, 0.45))]
 
 
+def star_empty():
+    """A star not chosen yet: the star's shape in greys."""
+    return [(polygon(star_points(64, 68, 56, 24)), DARK),
+            (polygon(star_points(64, 68, 30, 13)), GREY)]
+
+
 def coin():
     mark = rounded_box(58, 42, 70, 86, 3)
     return [(circle(64, 64, 52), GOLD_DARK), (circle(64, 64, 42), GOLD), (mark, GOLD_DARK)]
@@ -394,6 +400,78 @@ def close():
     return [(capsule(28, 28, 100, 100, 20) | capsule(100, 28, 28, 100, 20), WHITE)]
 
 
+# --- Driving and weapons ------------------------------------------------------------------
+
+def pedal(x0, y0, x1, y1, accent):
+    """A pedal seen from the seat: a ribbed plate on its hinge, a bar of `accent` on top."""
+    plate = rounded_box(x0, y0, x1, y1, 12)
+    ribs = None
+    for k in range(3):
+        y = y0 + (y1 - y0) * (k + 1.5) / 5.0
+        rib = capsule(x0 + 14, y, x1 - 14, y, 6)
+        ribs = rib if ribs is None else ribs | rib
+    bar = rounded_box(x0 + 8, y0 + 8, x1 - 8, y0 + 20, 5)
+    hinge = rounded_box(x0 - 4, y1 + 4, x1 + 4, y1 + 14, 5)
+    return [(hinge, DARK), (plate, WHITE), (ribs, GREY), (bar, accent)]
+
+
+def accelerate():
+    """The accelerator: a tall, narrow pedal with a green bar."""
+    return pedal(40, 12, 88, 100, GREEN)
+
+
+def brake():
+    """The brake: a wide pedal with a red bar."""
+    return pedal(18, 36, 110, 100, RED)
+
+
+def steer_left():
+    return [(polygon([(12, 64), (64, 14), (64, 114)]) | capsule(56, 64, 112, 64, 30), WHITE)]
+
+
+def steer_right():
+    return [(polygon([(116, 64), (64, 14), (64, 114)]) | capsule(16, 64, 72, 64, 30), WHITE)]
+
+
+def gun():
+    """A pistol, side on, muzzle right."""
+    slide = rounded_box(22, 38, 112, 60, 5)
+    grip = polygon([(30, 56), (56, 56), (50, 108), (22, 108)])
+    guard = arc(62, 62, 12, 6, 0, 180)
+    sight = rounded_box(100, 30, 108, 40, 2)
+    return [(grip, DARK), (guard, GREY), (slide, WHITE), (sight, GREY),
+            (rounded_box(96, 44, 112, 54, 3), ORANGE)]
+
+
+def shotgun():
+    """Two barrels over a stock, side on, muzzles right."""
+    barrels = rounded_box(44, 42, 118, 52, 4) | rounded_box(44, 56, 118, 66, 4)
+    body = rounded_box(36, 40, 62, 72, 6)
+    stock = polygon([(10, 62), (40, 46), (44, 72), (16, 90)])
+    return [(stock, ORANGE), (body, GREY), (barrels, WHITE), (circle(116, 47, 3) | circle(
+        116, 61, 3), DARK)]
+
+
+def missile():
+    """A missile flying up and right, with its fins and a flame."""
+    body = polygon(turned([(58, 30), (70, 30), (70, 96), (58, 96)], 45))
+    nose = polygon(turned([(58, 30), (64, 12), (70, 30)], 45))
+    fins = polygon(turned([(58, 80), (44, 100), (58, 96)], 45)) | polygon(
+        turned([(70, 80), (84, 100), (70, 96)], 45))
+    flame = polygon(turned([(58, 98), (70, 98), (64, 118)], 45))
+    return [(flame, ORANGE), (fins, RED), (body, WHITE), (nose, RED)]
+
+
+def cannon():
+    """A barrel on a wheeled carriage, muzzle up and right."""
+    barrel = polygon(turned([(52, 16), (76, 16), (80, 84), (48, 84)], 50, 64, 72))
+    muzzle = circle(*turned([(64, 18)], 50, 64, 72)[0], 13)
+    carriage = polygon([(26, 96), (66, 70), (86, 96)])
+    wheel = circle(58, 98, 20)
+    return [(carriage, ORANGE), (barrel, WHITE), (muzzle, GREY), (wheel, DARK),
+            (circle(58, 98, 7), GREY)]
+
+
 # --- HUD glyphs: drawn white where the HUD tints them ------------------------------------
 
 def joystick_ring():
@@ -432,11 +510,13 @@ ICONS = {
     "fire": fire, "rocket": rocket, "weapon_switch": weapon_switch, "take_off": take_off,
     "landing": landing, "robot": robot, "car": car, "bike": bike, "helicopter": helicopter,
     "plane": plane, "pause": pause, "home": home, "restart": restart, "next": next_,
-    "spin": spin, "lock": lock, "star": star, "coin": coin, "diamond": diamond, "gem": gem,
+    "spin": spin, "lock": lock, "star": star, "star_empty": star_empty, "coin": coin, "diamond": diamond, "gem": gem,
     "sound": sound, "music": music, "settings": settings, "back": back, "close": close,
     "joystick_ring": joystick_ring, "joystick_knob": joystick_knob, "map_player": map_player,
     "map_enemy": map_enemy, "edge_arrow": edge_arrow,
-    "hit_marker": hit_marker,
+    "hit_marker": hit_marker, "accelerate": accelerate, "brake": brake,
+    "steer_left": steer_left, "steer_right": steer_right, "gun": gun, "shotgun": shotgun,
+    "missile": missile, "cannon": cannon,
 }
 
 
