@@ -215,6 +215,20 @@ TEST(TargetArrows, PointAtEnemiesOutOfThePictureFromTheScreensEdge) {
     EXPECT_NEAR(p->centre.y, c.centre.y, 1.0f);
     EXPECT_NEAR(std::remainder(p->turn - c.turn, 2 * kPi), 0.0f, 1e-3f);
   }
+  // Arrows kept to a part of the screen clear of the controls: the picture is still the
+  // screen's (a point near its right edge is in it, though outside the narrower part's
+  // shape), and the arrows stand on the part's edge.
+  const UiRect part{{300, 100}, {980, 620}};
+  const Camera& lens = *cam.getComponent<Camera>();
+  EXPECT_FALSE(arrows.place(lens, screen, part, {27, 0, 30}, 1.0f));
+  auto right = arrows.place(lens, screen, part, {100, 0, 10}, 1.0f);
+  ASSERT_TRUE(right);
+  EXPECT_NEAR(right->centre.x, 980 - 30, 1.0f);
+  EXPECT_NEAR(right->centre.y, 360, 1.0f);
+  auto behind = arrows.place(lens, screen, part, {0, 0, -30}, 1.0f);
+  ASSERT_TRUE(behind);
+  EXPECT_NEAR(behind->centre.y, 100 + 30, 1.0f);
+
   // Painted: one arrow per marker out of the picture.
   f.enemy("ahead", {0, 0, 30});
   f.enemy("left", {-100, 0, 10});

@@ -5,6 +5,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/ui_fields.h"
 
 namespace platform::minimap {
@@ -30,9 +31,10 @@ const Camera* topCamera(const Engine& engine) {
 
 }  // namespace
 
-std::optional<TargetArrows::Placement> TargetArrows::place(const Camera& camera, const UiRect& rect,
+std::optional<TargetArrows::Placement> TargetArrows::place(const Camera& camera,
+                                                           const UiRect& screen, const UiRect& rect,
                                                            Vec3 world, float pixelScale) const {
-  const Vec2 size = rect.size();
+  const Vec2 size = screen.size();
   if (!(size.x > 0.0f) || !(size.y > 0.0f)) return std::nullopt;
   const glm::vec4 clip =
       camera.projectionMatrix(size.x / size.y) * camera.viewMatrix() * glm::vec4(world, 1.0f);
@@ -44,9 +46,9 @@ std::optional<TargetArrows::Placement> TargetArrows::place(const Camera& camera,
   // Behind the camera (w below 0) the division would mirror the point through the lens:
   // undivided, its x and y still say which way to turn to it (a point behind and to the
   // right points right).
-  const Vec2 half = size * 0.5f;
-  Vec2 pixels = d * half;  // the direction on screen, in pixels
+  Vec2 pixels = d * (size * 0.5f);  // the direction on screen, in pixels
   if (pixels == Vec2(0.0f)) pixels = Vec2(0.0f, -1.0f);
+  const Vec2 half = rect.size() * 0.5f;
   const Vec2 room = glm::max(half - Vec2(margin + this->size * 0.5f) * pixelScale, Vec2(1.0f));
   const float k = std::max(std::abs(pixels.x) / room.x, std::abs(pixels.y) / room.y);
   return Placement{rect.centre() + pixels / k,
@@ -61,8 +63,13 @@ void TargetArrows::paint(UiPainter& painter, const UiRect& rect) const {
   m->view(view_);
   const float px = painter.pixelScale();
   const Vec2 half(size * 0.5f * px);
+  const Ui* ui = engine().service<Ui>();
+  const UiRect screen =
+      ui ? UiRect{{0.0f, 0.0f},
+                  {static_cast<float>(ui->screenWidth()), static_cast<float>(ui->screenHeight())}}
+         : rect;
   for (const MarkerView& v : view_.markers) {
-    const auto at = place(*camera, rect, v.worldPosition, px);
+    const auto at = place(*camera, screen, rect, v.worldPosition, px);
     if (!at) continue;
     painter.quad({at->centre - half, at->centre + half}, color, sprite.get(), at->turn, at->centre);
   }

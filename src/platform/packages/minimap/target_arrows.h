@@ -14,8 +14,8 @@ class Camera;
 
 namespace platform::minimap {
 
-/// Arrows at the edge of its rectangle (the HUD's, which spans the screen)
-/// pointing towards every marker of `map` that the view does not show: one
+/// Arrows at the edge of its rectangle (the screen, or a part of it clear of the
+/// controls) pointing towards every marker of `map` that the view does not show: one
 /// outside the picture or behind the camera. The view is the camera drawn
 /// last (the one on top); without one, or without a map, nothing is drawn.
 class TargetArrows : public UiWidget {
@@ -32,14 +32,21 @@ class TargetArrows : public UiWidget {
 
   /// Where the arrow for a world point stands in `rect` (its centre, screen pixels)
   /// and which way it points (radians, counter-clockwise from up), seen by
-  /// `camera`, with `pixelScale` screen pixels per reference pixel; nothing when
-  /// the point is in the picture.
+  /// `camera` drawing `screen`, with `pixelScale` screen pixels per reference pixel;
+  /// nothing when the point is in the picture. The arrows stand on `rect`'s edge (less
+  /// the margin) in the point's direction from the screen's centre, so a rectangle smaller
+  /// than the screen (one that keeps clear of the controls) still points true.
   struct Placement {
     Vec2 centre{0.0f};
     float turn = 0.0f;
   };
-  std::optional<Placement> place(const Camera& camera, const UiRect& rect, Vec3 world,
-                                 float pixelScale) const;
+  std::optional<Placement> place(const Camera& camera, const UiRect& screen, const UiRect& rect,
+                                 Vec3 world, float pixelScale) const;
+  /// The same with the arrows on the screen's own edge.
+  std::optional<Placement> place(const Camera& camera, const UiRect& screen, Vec3 world,
+                                 float pixelScale) const {
+    return place(camera, screen, screen, world, pixelScale);
+  }
 
   void paint(UiPainter& painter, const UiRect& rect) const override;
 
