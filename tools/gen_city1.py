@@ -176,11 +176,12 @@ def body(name, active, hp, collider, extra=(), children=(), gravity=True):
 # the projectile each fires. Damage and blast are sized to the enemies' hit
 # points below: a level-0 car takes five gun hits, two missiles, one shell.
 WEAPONS = [
-    # name, icon colour, fire interval, per shot, spread, magazine, reload, damage, blast
-    ("Gun", [0.9, 0.8, 0.2, 1], 0.15, 1, 0.0, 30, 1.5, 20, 0.0),
-    ("Shotgun", [0.9, 0.5, 0.2, 1], 0.8, 6, 5.0, 6, 2.0, 12, 0.0),
-    ("MissileLauncher", [0.3, 0.8, 0.9, 1], 1.0, 1, 0.0, 4, 2.5, 60, 4.0),
-    ("Cannon", [0.8, 0.3, 0.8, 1], 2.0, 1, 0.0, 1, 2.0, 150, 7.0),
+    # name, icon (tools/gen_icons.py), fire interval, per shot, spread, magazine, reload,
+    # damage, blast
+    ("Gun", "gun", 0.15, 1, 0.0, 30, 1.5, 20, 0.0),
+    ("Shotgun", "shotgun", 0.8, 6, 5.0, 6, 2.0, 12, 0.0),
+    ("MissileLauncher", "missile", 1.0, 1, 0.0, 4, 2.5, 60, 4.0),
+    ("Cannon", "cannon", 2.0, 1, 0.0, 1, 2.0, 150, 7.0),
 ]
 ROCKET_DAMAGE, ROCKET_BLAST, ROCKET_SPEED = 60, 4.0, 40.0
 
@@ -245,7 +246,9 @@ def weapon_controller():
                 roboweaponlist=[ref(f"Player/robot/{w[0]}Model") for w in WEAPONS],
                 CurrentWeapon=0,
                 images=[f"icon_{w[0]}" for w in WEAPONS],
-                weaponsbuttons=ref("Canvas/GameControls/WeaponBt"))
+                # The icon on the weapon button shows the weapon in hand; its panel stays
+                # the button's own.
+                weaponsbuttons=ref("Canvas/GameControls/WeaponBt/Icon"))
 
 
 def held_button(name, x, y, w, h, caption, down, up, anchor=(0.5, 0.5), active=True,
@@ -256,6 +259,18 @@ def held_button(name, x, y, w, h, caption, down, up, anchor=(0.5, 0.5), active=T
     fields = b["components"][-1].setdefault("fields", {})
     fields["onPointerDown"] = down
     fields["onPointerUp"] = up
+    return b
+
+
+def weapon_button():
+    """Switches weapon; its icon shows the weapon in hand (the first at the start), which the
+    weapon controller changes."""
+    b = button("WeaponBt", -200, 460, 150, 150, "Switch",
+               [bind("Player", "WeaponController", "changeweaponsystem")], anchor=(1, 0),
+               icon="weapon_switch")
+    icon = next(c for c in b["children"] if c["name"] == "Icon")
+    image = next(c for c in icon["components"] if c["type"] == "Image")
+    image["fields"]["sprite"] = f"icon_{WEAPONS[0][0]}"
     return b
 
 
@@ -618,14 +633,20 @@ def main_camera():
 # The bike's riding buttons, laid out as the car's; the bike's controller holds them.
 # Where the car's pedals are: the left thumb steers, the right thumb's pedals sit left of
 # the fire button, clear of the body-change tray.
-BIKE_BUTTONS = [("Left", 140, "<", (0, 0)), ("Right", 320, ">", (0, 0)),
-                ("Brake", -600, "Brake", (1, 0)), ("Accelerate", -420, "Go", (1, 0))]
+# name, x, caption, anchor, icon: steering arrows alone, the pedals with their word.
+DRIVE_BUTTONS = [("Left", 140, "", (0, 0), "steer_left"),
+                 ("Right", 320, "", (0, 0), "steer_right"),
+                 ("Brake", -600, "Brake", (1, 0), "brake"),
+                 ("Accelerate", -420, "Go", (1, 0), "accelerate")]
+
+
+def drive_buttons():
+    return [button(name, x, 160, 160, 160, caption, [], anchor=anchor, icon=icon)
+            for name, x, caption, anchor, icon in DRIVE_BUTTONS]
 
 
 def bike_canvas():
-    return stretch(ui("BikeCanvas", 0, 0, 1920, 1080, active=False, children=[
-        button(name, x, 160, 160, 160, caption, [], anchor=anchor)
-        for name, x, caption, anchor in BIKE_BUTTONS]))
+    return stretch(ui("BikeCanvas", 0, 0, 1920, 1080, active=False, children=drive_buttons()))
 
 
 def bike_controller():
@@ -660,13 +681,37 @@ def play_hints():
     ]))
 
 
+# Reference pixels from the left, right, top and bottom edges that the controls take: the
+# mini-map and the joystick at the left, the flight, weapon and rocket column at the right,
+# the top bar, and the tray and the pedals at the bottom.
+ARROWS_CLEAR = (440, 440, 230, 250)
+
+
+def inset(element, left, right, top, bottom):
+    """Makes a ui() element fill its parent less these margins (reference pixels), at any
+    screen shape: anchored at the corners, like the controls it keeps clear of."""
+    stretch(element)
+    element["components"][0]["fields"]["size"] = [-(left + right), -(top + bottom), 0]
+    element["transform"]["position"] = [(left - right) / 2, (bottom - top) / 2, 0]
+    return element
+
+
+def aligned(element, alignment):
+    """Sets the alignment of a label()'s text."""
+    next(c for c in element["components"] if c["type"] == "Text")["fields"]["alignment"] = \
+        alignment
+    return element
+
+
 def hud_canvas():
     g = "Canvas/GameControls"
     controls = stretch(ui("GameControls", 0, 0, 1920, 1080, children=[
-        # Arrows at the screen's edge towards enemies out of the picture, under the controls.
-        stretch(ui("TargetArrows", 0, 0, 1920, 1080, components=[
+        # Arrows towards enemies out of the picture, at the edge of the screen's middle
+        # that no control covers (ARROWS_CLEAR), so no control hides one.
+        inset(ui("TargetArrows", 0, 0, 1920, 1080, components=[
             comp("TargetArrows", map=ref("Canvas/MiniMap", "MapController"),
-                 sprite="icons/edge_arrow", color=ENEMY_RED, size=60.0, margin=150.0)])),
+                 sprite="icons/edge_arrow", color=ENEMY_RED, size=60.0, margin=8.0)]),
+              *ARROWS_CLEAR),
         # Above the body, where its shots go: shows for a moment when one hits.
         ui("HitMarker", 0, 170, 120, 120, components=[
             comp("HitMarker", sprite="icons/hit_marker", color=[1, 0.93, 0.6, 1])]),
@@ -687,18 +732,18 @@ def hud_canvas():
         transform_button("PlaneBt", 150, "Plane", "plane"),
         weapon_fire_button("FireBt", True),
         weapon_fire_button("FireBtCar", False),
-        button("WeaponBt", -200, 460, 150, 150, "Switch",
-               [bind("Player", "WeaponController", "changeweaponsystem")], anchor=(1, 0),
-               icon="weapon_switch"),
+        weapon_button(),
         button("RocketBt", -200, 640, 150, 150, "Rocket",
                [bind("Player", "RoboTransformControler_RX31", "onfire")], anchor=(1, 0),
                color=(0.9, 0.45, 0.1, 1), icon="rocket"),
         flight_button("TakeOffBt", "Fly", True),
         hover_with(flight_button("LandBt", "Land", False)),
-        ui("HealthBarBack", 270, -150, 420, 40, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
+        # One dark plate holds the bar and its value, so the value reads on any sky and
+        # starts a fixed gap after the bar's end whatever its digits.
+        ui("HealthBarBack", 343, -150, 566, 52, anchor=(0, 1), color=[0.2, 0.05, 0.05, 0.8]),
         ui("HealthBar", 270, -150, 400, 28, anchor=(0, 1), color=[0.2, 0.85, 0.25, 1],
            components=[comp("ImageFlash", threshold=0.25, flashColor=[1, 0.2, 0.15, 1])]),
-        label("HealthText", 545, -150, 120, 50, "", 36, anchor=(0, 1)),
+        aligned(label("HealthText", 551, -150, 130, 50, "", 36, anchor=(0, 1)), "MiddleLeft"),
         label("TotalCarsText", -330, -160, 200, 70, "0/0", 44, anchor=(1, 1)),
         play_hints(),
     ]))
@@ -707,12 +752,7 @@ def hud_canvas():
              brake=ref("Canvas/TorkCanvas/Brake", "Button"),
              left=ref("Canvas/TorkCanvas/Left", "Button"),
              right=ref("Canvas/TorkCanvas/Right", "Button"))],
-        children=[
-            button("Left", 140, 160, 160, 160, "<", [], anchor=(0, 0)),
-            button("Right", 320, 160, 160, 160, ">", [], anchor=(0, 0)),
-            button("Brake", -600, 160, 160, 160, "Brake", [], anchor=(1, 0)),
-            button("Accelerate", -420, 160, 160, 160, "Go", [], anchor=(1, 0)),
-        ]))
+        children=drive_buttons()))
     story = ui("StoryPanel", 0, 0, 1200, 700, color=[0.04, 0.06, 0.1, 0.9], children=[
         label("LevelText", 0, 250, 800, 90, "Level", 60),
         label("StatementText", 0, 120, 1000, 80, "", 44),
@@ -814,7 +854,8 @@ def scene():
         "assets": {
             "sounds": sounds(),
             "sprites": dict({"panel": {"color": [1, 1, 1, 1]}},
-                            **{f"icon_{w[0]}": {"color": w[1]} for w in WEAPONS}),
+                            **{f"icon_{w[0]}": {"texture": f"ui/icons/{w[1]}.png"}
+                               for w in WEAPONS}),
         },
         "templates": [
             obj("Explosion", components=[comp("AudioSource", clip="hit1", playOnAwake=True)]

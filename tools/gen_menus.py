@@ -301,9 +301,10 @@ def main_menu():
         stars.append(ui(f"Star{i + 1}", -360 + i * 180, 60, 150, 150,
                         components=[comp("Image", sprite="panel", color=[0, 0, 0, 0]),
                                     comp("Button", onClick=[panels("ActivateStars", i)])],
-                        children=[ui("Empty", 0, 0, 140, 140, color=[0.4, 0.4, 0.45, 1]),
-                                  ui("Filled", 0, 0, 140, 140, active=False,
-                                     color=[1.0, 0.8, 0.1, 1])]))
+                        # A grey star while empty, gold once chosen.
+                        children=[icon_image("Empty", "star_empty", 0, 0, 140),
+                                  icon_image("Filled", "star", 0, 0, 140)]))
+        stars[-1]["children"][-1]["active"] = False
     rate_panel = ui("RateUsPanel", 0, 0, 1200, 700, active=False, color=DARK, components=[MODAL, SLIDE],
                     children=[
         label("Title", 0, 250, 900, 90, "Rate us", 60),
