@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +192,39 @@ struct FieldDesc {
   std::function<bool(void* instance, const Value& v)> set;
 };
 
+/// The fields of a type in the order they were registered, with an index over their names
+/// that grows as they are added: a field is found by name with one hash of the name and, as a
+/// rule, one comparison, not a scan of the list. A name given twice finds the field registered
+/// first. Fields are handed out read-only once added, so a name cannot change under its index.
+class FieldTable {
+ public:
+  using const_iterator = std::vector<FieldDesc>::const_iterator;
+
+  void push_back(FieldDesc f);
+  /// The field named `name` (the first of that name); null when there is none.
+  const FieldDesc* find(std::string_view name) const;
+
+  const_iterator begin() const { return fields_.begin(); }
+  const_iterator end() const { return fields_.end(); }
+  std::size_t size() const { return fields_.size(); }
+  bool empty() const { return fields_.empty(); }
+  const FieldDesc& operator[](std::size_t i) const { return fields_[i]; }
+  const FieldDesc& back() const { return fields_.back(); }
+
+ private:
+  // An open-addressed table of at most half load: `field` is the field's position plus one
+  // (0 for a free slot), `hash` the name's hash, compared before the name is.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t field = 0;
+  };
+  static std::uint32_t hashName(std::string_view name);
+  void place(std::uint32_t hash, std::uint32_t field);
+
+  std::vector<FieldDesc> fields_;
+  std::vector<Slot> slots_;
+};
+
 /// Argument kinds an operation may take.
 enum class ArgKind { None, Int, Float, Bool, String, Object };
 
@@ -210,14 +244,15 @@ struct TypeDesc {
   /// Copy of a component of this type, for template copies.
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::uint8_t hookBits = 0;
-  std::vector<FieldDesc> fields;
+  FieldTable fields;
   std::vector<OpDesc> ops;
-  std::vector<FieldDesc> staticFields;
+  FieldTable staticFields;
   /// The field that stands for the whole component where one value is wanted
   /// (a label's text, an image's fill amount); "" when there is none.
   std::string primaryField;
 
-  const FieldDesc* findField(std::string_view n) const;
+  /// The field named `n` (through the fields' index); null when there is none.
+  const FieldDesc* findField(std::string_view n) const { return fields.find(n); }
   /// The operation named `n`; with an operation of that name both with and without an
   /// argument, the one registered first.
   const OpDesc* findOp(std::string_view n) const;
@@ -225,7 +260,7 @@ struct TypeDesc {
   /// may register one of each under one name, and the call takes the one that fits. With
   /// only one of that name, that one (its caller reports the missing or extra argument).
   const OpDesc* findOp(std::string_view n, bool withArgument) const;
-  const FieldDesc* findStaticField(std::string_view n) const;
+  const FieldDesc* findStaticField(std::string_view n) const { return staticFields.find(n); }
   /// Casts a component of this type to the void* its accessors take.
   std::function<void*(Component&)> self;
 };
@@ -275,18 +310,15 @@ class TypeInfo {
   /// A field of T (or of a base of T).
   template <class M, class C>
   TypeInfo& field(std::string name, M C::*member) {
-    static_assert(std::is_base_of_v<C, T>);
-    d_->fields.push_back(makeField<M>(
-        std::move(name),
-        [member](const void* i) -> const M& { return static_cast<const T*>(i)->*member; },
-        [member](void* i) -> M& { return static_cast<T*>(i)->*member; }));
+    d_->fields.push_back(memberField(std::move(name), member));
     return *this;
   }
   /// An enumeration field with the names of its values in order.
   template <class M, class C>
   TypeInfo& field(std::string name, M C::*member, std::vector<std::string> names) {
-    field(std::move(name), member);
-    d_->fields.back().enumNames = std::move(names);
+    FieldDesc f = memberField(std::move(name), member);
+    f.enumNames = std::move(names);
+    d_->fields.push_back(std::move(f));
     return *this;
   }
   /// A string field of T that names a file of asset kind `kind` (a path under the assets
@@ -294,8 +326,9 @@ class TypeInfo {
   /// error.
   template <class C>
   TypeInfo& fileField(std::string name, std::string C::*member, AssetKind kind) {
-    field(std::move(name), member);
-    d_->fields.back().fileKind = kind;
+    FieldDesc f = memberField(std::move(name), member);
+    f.fileKind = kind;
+    d_->fields.push_back(std::move(f));
     return *this;
   }
   /// A process-wide static field held by T.
@@ -339,6 +372,14 @@ class TypeInfo {
   TypeDesc& desc() { return *d_; }
 
  private:
+  template <class M, class C>
+  static FieldDesc memberField(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    return makeField<M>(
+        std::move(name),
+        [member](const void* i) -> const M& { return static_cast<const T*>(i)->*member; },
+        [member](void* i) -> M& { return static_cast<T*>(i)->*member; });
+  }
   template <class A>
   static constexpr ArgKind argKindOf() {
     if constexpr (std::is_same_v<A, int>)

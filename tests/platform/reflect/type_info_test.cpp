@@ -277,6 +277,63 @@ TEST_F(Reflection, InheritedFieldsAndOperationsActOnTheBasePart) {
   EXPECT_EQ(car.gear, 6);
 }
 
+// The index over field names: every name finds its own field at every size the table passes
+// through, names that differ only in their middle bytes (the part the hash skips) stay apart,
+// a name given again finds its first field however often the table grows after, and a name
+// not registered finds nothing.
+TEST(FieldTable, FindsEachFieldByItsNameAsTheTableGrows) {
+  std::vector<std::string> names = {
+      "a",        "ab",    "abc",     "abcd", "abcde", "position", "positions", "localPosition",
+      "rotation", "scale", "onClick", "x",    "y"};
+  for (int i = 0; i < 150; ++i)
+    names.push_back("longFieldPrefix_" + std::to_string(i) + "_sameSuffix!");
+  for (int i = 0; i < 40; ++i)
+    names.push_back(std::string(static_cast<std::size_t>(i % 20 + 1), char('a' + i % 26)) +
+                    std::to_string(i));
+  const std::vector<std::string> absent = {"",
+                                           "abcdef",
+                                           "Position",
+                                           "position ",
+                                           "longFieldPrefix_150_sameSuffix!",
+                                           "longFieldPrefix__sameSuffix!",
+                                           "z"};
+
+  FieldTable table;
+  EXPECT_EQ(table.find("a"), nullptr);
+  std::vector<std::size_t> first;  // where each name's first field sits in the table
+  auto add = [&](const std::string& name, FieldKind kind) {
+    FieldDesc f;
+    f.name = name;
+    f.kind = kind;
+    table.push_back(std::move(f));
+  };
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    first.push_back(table.size());
+    add(names[n], FieldKind::Float);
+    if (n % 7 == 3) add(names[n / 2], FieldKind::Vec3);  // a name given again
+    for (std::size_t i = 0; i <= n; ++i) {
+      const FieldDesc* found = table.find(names[i]);
+      ASSERT_NE(found, nullptr) << names[i] << " after " << n + 1 << " names";
+      ASSERT_EQ(found, &table[first[i]]) << names[i] << " after " << n + 1 << " names";
+    }
+    for (std::size_t i = n + 1; i < names.size(); ++i)
+      ASSERT_EQ(table.find(names[i]), nullptr) << names[i] << " before it was added";
+    for (const std::string& a : absent)
+      ASSERT_EQ(table.find(a), nullptr) << a;
+  }
+  EXPECT_EQ(table.back().kind, FieldKind::Float);
+  EXPECT_GT(table.size(), names.size());
+}
+
+TEST_F(Reflection, AFieldRegisteredAgainUnderItsBasesNameLeavesTheBasesInPlace) {
+  types.add<BaseCar>("BaseCar");
+  types.define<RaceCar>("RaceCar").inherit<BaseCar>(types).field("gear", &RaceCar::boost);
+  const TypeDesc& d = *types.find("RaceCar");
+  ASSERT_NE(d.findField("gear"), nullptr);
+  EXPECT_EQ(d.findField("gear")->kind, FieldKind::Int);
+  EXPECT_EQ(d.fields.size(), 2u);
+}
+
 TEST_F(Reflection, RegisteringANameTwiceIsAnError) {
   EXPECT_THROW(types.add<Fields>("Fields"), PlatformError);
   EXPECT_EQ(types.types().size(), 1u);
