@@ -16,6 +16,15 @@
 
 namespace platform::pose {
 
+/// A position or scale kept in four lanes (the fourth 0), so the pose math moves it in one
+/// load or store.
+struct alignas(16) Lanes3 {
+  Vec3 v{0.0f};
+  float pad = 0.0f;
+  Lanes3() = default;
+  explicit Lanes3(const Vec3& x) : v(x) {}
+};
+
 #if defined(__SSE2__)
 
 namespace detail {
@@ -26,6 +35,18 @@ inline __m128 load(const Quat& q) {
 }
 inline __m128 load(const Vec3& v) {
   return _mm_set_ps(0.0f, v.z, v.y, v.x);
+}
+inline __m128 load(const Lanes3& l) {
+  return _mm_loadu_ps(&l.v.x);
+}
+inline __m128 loadLanes(const Quat& q) {
+  return _mm_loadu_ps(&q.x);
+}
+inline void store(Lanes3& l, __m128 r) {
+  _mm_storeu_ps(&l.v.x, r);
+}
+inline void store(Quat& q, __m128 r) {
+  _mm_storeu_ps(&q.x, r);
 }
 inline Quat toQuat(__m128 r) {
   alignas(16) float f[4];
@@ -104,6 +125,33 @@ inline Quat normalize(const Quat& q) {
   return detail::toQuat(_mm_mul_ps(v, _mm_set1_ps(1.0f / len)));
 }
 
+/// A child's world pose from its parent's and its own local one:
+///   position = pp + pr * (ps * lp), rotation = pr * lr, scale = ps * ls.
+inline void compose(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Lanes3& lp,
+                    const Quat& lr, const Lanes3& ls, Lanes3& wp, Quat& wr, Lanes3& ws) {
+  const __m128 r = detail::loadLanes(pr);
+  const __m128 s = detail::load(ps);
+  detail::store(wp,
+                _mm_add_ps(detail::load(pp), detail::rotate(r, _mm_mul_ps(s, detail::load(lp)))));
+  detail::store(wr, detail::multiply(r, detail::loadLanes(lr)));
+  detail::store(ws, _mm_mul_ps(s, detail::load(ls)));
+}
+
+/// The local position and rotation under a parent that put a child at world position `p`
+/// turned by `q`: (inverse(pr) * (p - pp)) / ps, a 0 where a scale is 0, and
+/// normalize(inverse(pr) * q).
+inline void toLocal(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p,
+                    const Quat& q, Lanes3& lp, Quat& lr) {
+  const __m128 r = detail::loadLanes(pr);
+  const __m128 conjugate = _mm_xor_ps(r, _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f));
+  const __m128 inv = _mm_div_ps(conjugate, detail::dot(r));
+  const __m128 unrotated = detail::rotate(inv, _mm_sub_ps(detail::load(p), detail::load(pp)));
+  const __m128 s = detail::load(ps);
+  const __m128 zero = _mm_cmpeq_ps(s, _mm_setzero_ps());
+  detail::store(lp, _mm_andnot_ps(zero, _mm_div_ps(unrotated, s)));
+  lr = normalize(detail::toQuat(detail::multiply(inv, detail::loadLanes(q))));
+}
+
 #else
 
 inline Vec3 rotate(const Quat& q, const Vec3& v) {
@@ -117,6 +165,20 @@ inline Quat inverse(const Quat& q) {
 }
 inline Quat normalize(const Quat& q) {
   return glm::normalize(q);
+}
+inline void compose(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Lanes3& lp,
+                    const Quat& lr, const Lanes3& ls, Lanes3& wp, Quat& wr, Lanes3& ws) {
+  wp.v = pp.v + pr * (ps.v * lp.v);
+  wr = pr * lr;
+  ws.v = ps.v * ls.v;
+}
+inline void toLocal(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p,
+                    const Quat& q, Lanes3& lp, Quat& lr) {
+  const Quat inv = glm::inverse(pr);
+  const Vec3 unrotated = inv * (p - pp.v);
+  auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+  lp.v = {safeDiv(unrotated.x, ps.v.x), safeDiv(unrotated.y, ps.v.y), safeDiv(unrotated.z, ps.v.z)};
+  lr = glm::normalize(inv * q);
 }
 
 #endif

@@ -12,7 +12,7 @@ Transform* Transform::parent() const {
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
-  localPosition_ = p;
+  localPosition_.v = p;
   changed();
 }
 
@@ -22,7 +22,7 @@ void Transform::setLocalRotation(const Quat& q) {
 }
 
 void Transform::setLocalScale(const Vec3& s) {
-  localScale_ = s;
+  localScale_.v = s;
   changed();
 }
 
@@ -40,15 +40,10 @@ void Transform::setPositionAndRotation(const Vec3& world, const Quat& q) {
   const Transform* p = parent();
   if (p) {
     p->updateWorld();
-    const Quat inverse = pose::inverse(p->worldRotation_);
-    const Vec3 s = p->worldScale_;
-    const Vec3 unrotated = pose::rotate(inverse, world - p->worldPosition_);
-    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    localPosition_ = {safeDiv(unrotated.x, s.x), safeDiv(unrotated.y, s.y),
-                      safeDiv(unrotated.z, s.z)};
-    localRotation_ = pose::normalize(pose::multiply(inverse, q));
+    pose::toLocal(p->worldPosition_, p->worldRotation_, p->worldScale_, world, q, localPosition_,
+                  localRotation_);
   } else {
-    localPosition_ = world;
+    localPosition_.v = world;
     localRotation_ = pose::normalize(q);
   }
   ++version_;
@@ -72,10 +67,8 @@ void Transform::markWorldChanged() {
 
 void Transform::composeWorld(const Transform* p) const {
   if (p) {
-    worldPosition_ =
-        p->worldPosition_ + pose::rotate(p->worldRotation_, p->worldScale_ * localPosition_);
-    worldRotation_ = pose::multiply(p->worldRotation_, localRotation_);
-    worldScale_ = p->worldScale_ * localScale_;
+    pose::compose(p->worldPosition_, p->worldRotation_, p->worldScale_, localPosition_,
+                  localRotation_, localScale_, worldPosition_, worldRotation_, worldScale_);
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/math.h"
+#include "platform/core/pose_math.h"
 
 namespace platform {
 
@@ -29,11 +30,11 @@ class Transform {
   /// The parent's transform, or null for a root.
   Transform* parent() const;
 
-  Vec3 localPosition() const { return localPosition_; }
+  Vec3 localPosition() const { return localPosition_.v; }
   void setLocalPosition(const Vec3& p);
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(const Quat& q);
-  Vec3 localScale() const { return localScale_; }
+  Vec3 localScale() const { return localScale_.v; }
   void setLocalScale(const Vec3& s);
   /// Local rotation as Euler angles in degrees.
   Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
@@ -42,7 +43,7 @@ class Transform {
   /// World position.
   Vec3 position() const {
     updateWorld();
-    return worldPosition_;
+    return worldPosition_.v;
   }
   void setPosition(const Vec3& p);
   /// World rotation.
@@ -60,7 +61,7 @@ class Transform {
   /// Product of the scales up the parent chain.
   Vec3 lossyScale() const {
     updateWorld();
-    return worldScale_;
+    return worldScale_.v;
   }
 
   /// World-space axes of this transform.
@@ -113,14 +114,15 @@ class Transform {
   void composeWorld(const Transform* parent) const;
 
   SceneObject* owner_;
-  Vec3 localPosition_{0.0f};
+  // Positions and scales in four lanes each, for the pose math.
+  pose::Lanes3 localPosition_;
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 localScale_{1.0f};
+  pose::Lanes3 localScale_{Vec3(1.0f)};
   std::uint32_t version_ = 0;
   // The cache of the world values, valid while !worldStale_.
-  mutable Vec3 worldPosition_{0.0f};
+  mutable pose::Lanes3 worldPosition_;
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  mutable Vec3 worldScale_{1.0f};
+  mutable pose::Lanes3 worldScale_{Vec3(1.0f)};
   mutable bool worldStale_ = true;
   std::uint32_t worldVersion_ = 0;
 };

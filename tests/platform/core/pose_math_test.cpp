@@ -106,5 +106,39 @@ TEST(PoseMath, EveryProductHasTheBitsOfGlmsOwn) {
   }
 }
 
+// A child's world pose from its parent's, and the local pose that puts it at a world pose,
+// against the scalar formulas of the transform hierarchy.
+TEST(PoseMath, ComposedAndLocalPosesHaveTheBitsOfTheScalarFormulas) {
+  const std::vector<Quat> qs = quats();
+  std::vector<Vec3> vs = vecs();
+  std::vector<Vec3> scales = {Vec3(1.0f), Vec3(2.0f, 0.5f, -1.0f), Vec3(0.0f, 1.0f, -0.0f),
+                              Vec3(1e-30f, 3.0f, 1e30f)};
+  auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+  std::mt19937 rng(3);
+  for (std::size_t i = 0; i < 4000; ++i) {
+    const Vec3 pp = vs[rng() % vs.size()], ps = scales[rng() % scales.size()];
+    const Vec3 lp = vs[rng() % vs.size()], ls = scales[rng() % scales.size()];
+    const Quat pr = qs[rng() % qs.size()], lr = qs[rng() % qs.size()];
+
+    pose::Lanes3 wp, ws;
+    Quat wr;
+    pose::compose(pose::Lanes3(pp), pr, pose::Lanes3(ps), pose::Lanes3(lp), lr, pose::Lanes3(ls),
+                  wp, wr, ws);
+    ASSERT_TRUE(same(wp.v, pp + pr * (ps * lp))) << i;
+    ASSERT_TRUE(same(wr, pr * lr)) << i;
+    ASSERT_TRUE(same(ws.v, ps * ls)) << i;
+
+    pose::Lanes3 local;
+    Quat localRotation;
+    pose::toLocal(pose::Lanes3(pp), pr, pose::Lanes3(ps), lp, lr, local, localRotation);
+    const Quat inverse = glm::inverse(pr);
+    const Vec3 unrotated = inverse * (lp - pp);
+    ASSERT_TRUE(same(local.v, Vec3(safeDiv(unrotated.x, ps.x), safeDiv(unrotated.y, ps.y),
+                                   safeDiv(unrotated.z, ps.z))))
+        << i;
+    ASSERT_TRUE(same(localRotation, glm::normalize(inverse * lr))) << i;
+  }
+}
+
 }  // namespace
 }  // namespace platform
