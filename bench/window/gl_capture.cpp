@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <vector>
 
 namespace bench {
 
@@ -40,6 +41,7 @@ enum class GlCapture::Op : std::uint8_t {
   DrawArrays,
   DrawArraysInstanced,
   Scissor,
+  MultiDrawElements,
 };
 
 namespace {
@@ -112,7 +114,7 @@ std::size_t GlCapture::draws() const {
   std::size_t n = 0;
   for (const Call& c : calls_)
     if (c.op == Op::DrawElementsInstanced || c.op == Op::DrawArrays ||
-        c.op == Op::DrawArraysInstanced)
+        c.op == Op::DrawArraysInstanced || c.op == Op::MultiDrawElements)
       ++n;
   return n;
 }
@@ -242,6 +244,22 @@ void glDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei copi
   real_glDrawArraysInstanced(mode, first, count, copies);
 }
 
+// The ranges' counts and offsets are copied, side by side.
+void glMultiDrawElements(GLenum mode, const GLsizei* counts, GLenum type,
+                         const void* const* offsets, GLsizei n) {
+  REAL(glMultiDrawElements);
+  if (bench::active) {
+    std::vector<std::uint64_t> ranges;
+    for (GLsizei k = 0; k < n; ++k)
+      ranges.push_back(std::uint64_t(counts[k]));
+    for (GLsizei k = 0; k < n; ++k)
+      ranges.push_back(bench::ptr(offsets[k]));
+    bench::note(bench::Op::MultiDrawElements, {mode, type, std::uint64_t(n)}, {}, ranges.data(),
+                ranges.size() * sizeof(std::uint64_t));
+  }
+  real_glMultiDrawElements(mode, counts, type, offsets, n);
+}
+
 // Calls that make or free objects: passed on; a capture that sees one is not steady.
 #define UNSTEADY(name, params, args)                   \
   void name params {                                   \
@@ -293,6 +311,9 @@ void GlCapture::replay() const {
   REAL(glDrawArrays);
   REAL(glDrawArraysInstanced);
   REAL(glScissor);
+  REAL(glMultiDrawElements);
+  std::vector<GLsizei>& counts = counts_;
+  std::vector<const void*>& offsets = offsets_;
   for (const Call& c : calls_) {
     const std::uint64_t* u = c.u;
     const float* f = c.f;
@@ -389,6 +410,20 @@ void GlCapture::replay() const {
       case Op::Scissor:
         real_glScissor(i(0), i(1), i(2), i(3));
         break;
+      case Op::MultiDrawElements: {
+        // Unpacked into the replay's own arrays: the floor pays what the frame pays to say them.
+        const auto* r = static_cast<const std::uint64_t*>(d);
+        const auto n = static_cast<std::size_t>(u[2]);
+        counts.resize(n);
+        offsets.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+          counts[k] = GLsizei(r[k]);
+          offsets[k] = ptr(r[n + k]);
+        }
+        real_glMultiDrawElements(GLenum(u[0]), counts.data(), GLenum(u[1]), offsets.data(),
+                                 GLsizei(n));
+        break;
+      }
       case Op::DrawArraysInstanced:
         real_glDrawArraysInstanced(GLenum(u[0]), GLint(u[1]), GLsizei(u[2]), GLsizei(u[3]));
         break;

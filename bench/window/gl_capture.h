@@ -45,6 +45,9 @@ class GlCapture {
   std::vector<Call> calls_;
   std::vector<std::uint8_t> data_;
   std::string unsteady_;
+  // A multi-draw's ranges as the replay hands them over (kept, so a replay allocates nothing).
+  mutable std::vector<int> counts_;
+  mutable std::vector<const void*> offsets_;
 };
 
 }  // namespace bench

@@ -66,6 +66,7 @@ void report(benchmark::State& state, const City& city, std::size_t allocations) 
   const platform::RenderStats& s = city.renderer->stats();
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
+  state.counters["merged_ranges"] = s.mergedRanges;
   state.counters["meshes"] = s.meshes;
   state.counters["instances"] = s.instances;
   state.counters["triangles"] = static_cast<double>(s.triangles);

@@ -103,7 +103,7 @@ TEST_F(Shadows, SettledCastersAreDrawnOnceAndAMoveOrALeaveRedrawsThem) {
   EXPECT_GT(groundAt(b, 6.0f, 4), kLit);
 
   // Settled again it joins the static map; gone, its shadow goes with it.
-  EXPECT_EQ(drawFrames(2 * ShadowMaps::kSettleFrames + 10), 1);
+  EXPECT_EQ(drawFrames(2 * platform::SettledGeometry::kSettleFrames + 10), 1);
   box->setActive(false);
   b = draw();
   EXPECT_TRUE(renderer->stats().staticShadowsDrawn);

@@ -13,14 +13,21 @@
 
 namespace platform {
 
-/// What the window's shadows keep of a caster between drawn frames (not scene data).
+/// What the window's renderer keeps of a renderer between drawn frames (not scene data):
+/// whether it has settled, and where its pieces are in the merged settled geometry and the
+/// static shadow map drawn from it.
 struct ShadowCasterState {
-  /// Fingerprint of what placed the caster when it was last drawn.
+  /// Fingerprint of what placed the renderer when it was last drawn.
   std::uint64_t pose = 0;
-  /// Drawn frames since that changed (counting stops at the shadows' settling time).
+  /// Drawn frames since that changed (counting stops at the settling time).
   std::uint32_t stillFrames = 0;
-  /// The static shadow map's drawing it is in (0: none).
+  /// The merged geometry's building it is in (0: none).
   std::uint64_t staticGeneration = 0;
+  /// Its first piece in that building, and how many it has.
+  std::uint32_t firstPiece = 0, pieces = 0;
+  /// Frames in a row it was drawn otherwise than merged (counting stops at the adopting time).
+  std::uint32_t looseFrames = 0;
+  bool unmatched = false;
   bool seen = false;
 };
 

@@ -6,7 +6,7 @@
 
 #include "platform/render/desktop/gl_program.h"
 #include "platform/render/desktop/gl_renderer.h"
-#include "platform/render/desktop/gl_shadow.h"
+#include "platform/render/desktop/gl_settled.h"
 #include "platform/render/model_renderer.h"
 #include "platform/scene/engine.h"
 
@@ -67,18 +67,25 @@ void GlModels::gather(Engine& engine) {
                 [](const ModelRenderer* r) { return !r->enabled() || r->color.a <= 0.0f; });
 }
 
-void GlModels::submit(MeshPass& pass, GLuint white, double now, RenderStats& stats) {
+int GlModels::addPieces(SettledGeometry& settled, GLuint white, double now) {
+  int drawn = 0;
   for (ModelRenderer* r : renderers_) {
     const Model* m = r->loadedModel();
     const glm::mat4 world = r->modelMatrix();
     const Vec4 tint = r->drawnColor(now);
     if (!m) {
       if (r->state() == ModelRenderer::State::Failed) {
-        pass.add(marker_, white, false, true, {world, kMarkerColor, Vec3(0.3f, 0.0f, 0.3f), {}});
-        ++stats.meshes;
+        DrawPiece marker;
+        marker.mesh = &marker_;
+        marker.texture = white;
+        marker.instance = {world, kMarkerColor, Vec3(0.3f, 0.0f, 0.3f), {}};
+        settled.add(nullptr, marker);
+        ++drawn;
       }
       continue;
     }
+    settled.touch(r->shadow, casterPose(world, reinterpret_cast<std::uintptr_t>(m) ^
+                                                   (std::uint64_t{r->poseVersion} << 32)));
     const Uploaded& u = uploaded(*m);
     m->nodeMatrices(r->pose, nodes_);
     for (std::size_t n = 0; n < m->nodes.size(); ++n) {
@@ -87,36 +94,24 @@ void GlModels::submit(MeshPass& pass, GLuint white, double now, RenderStats& sta
         const ModelPrimitive& prim = m->primitives[static_cast<std::size_t>(p)];
         ModelMaterial mat;
         if (prim.material >= 0) mat = m->materials[static_cast<std::size_t>(prim.material)];
-        GLuint tex = white;
+        DrawPiece piece;
+        piece.source = &prim.mesh;
+        piece.mesh = &u.primitives[static_cast<std::size_t>(p)];
+        piece.texture = white;
         if (prim.material >= 0)
-          if (GLuint t = u.materialTextures[static_cast<std::size_t>(prim.material)]) tex = t;
+          if (GLuint t = u.materialTextures[static_cast<std::size_t>(prim.material)])
+            piece.texture = t;
         const Vec4 color = mat.baseColor * tint;
-        pass.add(u.primitives[static_cast<std::size_t>(p)], tex, mat.blend || color.a < 1.0f,
-                 !mat.doubleSided, {at, color, mat.emissive, {}});
+        piece.blend = mat.blend || color.a < 1.0f;
+        piece.cull = !mat.doubleSided;
+        piece.casts = !mat.blend;  // see-through parts cast nothing
+        piece.instance = {at, color, mat.emissive, {}};
+        settled.add(&r->shadow, piece);
       }
     }
-    ++stats.meshes;
+    ++drawn;
   }
-}
-
-void GlModels::castShadows(ShadowMaps& shadows) {
-  for (ModelRenderer* r : renderers_) {
-    const Model* m = r->loadedModel();
-    if (!m) continue;
-    const glm::mat4 world = r->modelMatrix();
-    shadows.touch(r->shadow, casterPose(world, reinterpret_cast<std::uintptr_t>(m) ^
-                                                   (std::uint64_t{r->poseVersion} << 32)));
-    const Uploaded& u = uploaded(*m);
-    m->nodeMatrices(r->pose, nodes_);
-    for (std::size_t n = 0; n < m->nodes.size(); ++n) {
-      for (int p : m->nodes[n].primitives) {
-        const ModelPrimitive& prim = m->primitives[static_cast<std::size_t>(p)];
-        if (prim.material >= 0 && m->materials[static_cast<std::size_t>(prim.material)].blend)
-          continue;  // see-through parts cast nothing
-        shadows.add(u.primitives[static_cast<std::size_t>(p)], world * nodes_[n], r->shadow);
-      }
-    }
-  }
+  return drawn;
 }
 
 }  // namespace platform

@@ -12,13 +12,13 @@ namespace platform {
 
 class Engine;
 class ModelRenderer;
-class ShadowMaps;
-struct RenderStats;
+class SettledGeometry;
 
 /// The models of the scene in GPU memory: each model file's meshes and textures are uploaded
 /// once, on the first frame that draws it, and shared by every renderer that names it. Every
-/// frame adds each enabled ModelRenderer's primitives to the mesh pass at its pose (so copies
-/// of one model draw instanced), or a marker where its model cannot be read.
+/// frame adds each enabled ModelRenderer's primitives to the settled geometry at its pose (so
+/// still models are merged and copies of a moving one draw instanced), or a marker where its
+/// model cannot be read.
 class GlModels {
  public:
   /// `marker` is the mesh drawn for a model that cannot be read (a unit box).
@@ -29,11 +29,9 @@ class GlModels {
 
   /// Collects the enabled renderers of `engine`'s active objects for the coming views.
   void gather(Engine& engine);
-  /// Adds what the gathered renderers draw to `pass` at game time `now` (hit flashes);
-  /// counts them in `stats`.
-  void submit(MeshPass& pass, GLuint white, double now, RenderStats& stats);
-  /// Adds the opaque parts of the gathered models to the light's shadows.
-  void castShadows(ShadowMaps& shadows);
+  /// Adds what the gathered renderers draw to `settled` at game time `now` (hit flashes);
+  /// returns how many renderers that is.
+  int addPieces(SettledGeometry& settled, GLuint white, double now);
 
  private:
   struct Uploaded {

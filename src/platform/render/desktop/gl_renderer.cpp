@@ -14,6 +14,7 @@
 #include "platform/render/desktop/gl_models.h"
 #include "platform/render/desktop/gl_particles.h"
 #include "platform/render/desktop/gl_program.h"
+#include "platform/render/desktop/gl_settled.h"
 #include "platform/render/desktop/gl_shadow.h"
 #include "platform/render/desktop/gl_sky.h"
 #include "platform/render/desktop/text_cache.h"
@@ -62,9 +63,12 @@ struct GlRenderer::Impl {
   std::unique_ptr<GlModels> models;
   GlSky sky;
   ShadowMaps shadows;
+  SettledGeometry settled;
+  // The shapes' meshes, and the CPU copies merged from.
+  MeshData shapeData[5];
   GpuMesh shapes[5];
   // Capsules by proportion (radius and height in hundredths of the width).
-  std::map<std::pair<int, int>, GpuMesh> capsules;
+  std::map<std::pair<int, int>, std::pair<MeshData, GpuMesh>> capsules;
   GLuint white = 0;
   std::unordered_map<const Texture*, GLuint> textures;
   GLuint uiVao = 0, uiVbo = 0;
@@ -105,39 +109,60 @@ struct GlRenderer::Impl {
     return model;
   }
 
-  // The light's shadows around what the first camera looks at: opaque primitives but flat
-  // planes, and the opaque parts of models.
-  void castShadows(const Camera& cam, const std::vector<MeshRenderer*>& meshes,
-                   const LightingSetup& light, int width, int height) {
+  // Adds this frame's pieces to the settled geometry and settles it; returns how many
+  // renderers draw.
+  int gatherPieces(double now) {
+    settled.begin();
+    int drawn = 0;
+    for (MeshRenderer* r : meshes) {
+      if (!r->enabled() || r->color.a <= 0.0f) continue;
+      DrawPiece piece;
+      const auto [source, mesh] = meshFor(*r);
+      piece.source = source;
+      piece.mesh = mesh;
+      const Sprite* s = r->sprite.get();
+      piece.texture = textureFor(s && s->hasTexture() ? s->texture() : nullptr);
+      // A plane has one side: it shows from both, and casts nothing.
+      piece.blend = r->color.a < 1.0f;
+      piece.cull = r->shape != PrimitiveShape::Plane;
+      piece.casts = !piece.blend && r->shape != PrimitiveShape::Plane;
+      piece.instance = {drawnMatrix(*r), r->drawnColor(now), Vec3(0.0f),
+                        Vec2(r->textureOffset.x, r->textureOffset.y)};
+      settled.touch(r->shadow, casterPose(piece.instance.model, mesh->vao));
+      settled.add(&r->shadow, piece);
+      ++drawn;
+    }
+    drawn += models->addPieces(settled, white, now);
+    settled.settle();
+    return drawn;
+  }
+
+  // The light's shadows around what the first camera looks at.
+  void castShadows(const Camera& cam, const LightingSetup& light, int width, int height) {
     const Transform& t = cam.transform();
     Vec3 ahead = t.forward();
     ahead.y = 0.0f;
     ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : Vec3(0.0f);
     shadows.begin(light, t.position() + ahead * (ShadowMaps::kShadowExtent * 0.25f));
-    for (MeshRenderer* r : meshes) {
-      if (!r->enabled() || r->color.a < 1.0f || r->shape == PrimitiveShape::Plane) continue;
-      const GpuMesh& mesh = meshFor(*r);
-      const glm::mat4 model = drawnMatrix(*r);
-      shadows.touch(r->shadow, casterPose(model, mesh.vao));
-      shadows.add(mesh, model, r->shadow);
-    }
-    models->castShadows(shadows);
-    shadows.render(width, height, *stats);
+    shadows.render(settled, width, height, *stats);
   }
 
-  const GpuMesh& meshFor(const MeshRenderer& r) {
-    if (r.shape != PrimitiveShape::Capsule) return shapes[static_cast<int>(r.shape)];
+  // The mesh a primitive is drawn with, and its CPU copy.
+  std::pair<const MeshData*, const GpuMesh*> meshFor(const MeshRenderer& r) {
+    if (r.shape != PrimitiveShape::Capsule) {
+      const int s = static_cast<int>(r.shape);
+      return {&shapeData[s], &shapes[s]};
+    }
     // A capsule's caps stay round: build it in proportion to its size, then scale by width.
     const float w = std::max(std::min(r.size.x, r.size.z), 1e-4f);
     const int h = static_cast<int>(std::lround(std::max(r.size.y, 0.0f) / w * 100.0f));
     auto it = capsules.find({100, h});
-    if (it == capsules.end())
-      it = capsules
-               .emplace(std::pair{100, h},
-                        uploadMesh(buildPrimitive(PrimitiveShape::Capsule, 0.5f,
-                                                  static_cast<float>(h) / 100.0f)))
-               .first;
-    return it->second;
+    if (it == capsules.end()) {
+      MeshData data = buildPrimitive(PrimitiveShape::Capsule, 0.5f, static_cast<float>(h) / 100.0f);
+      GpuMesh gpu = uploadMesh(data);
+      it = capsules.emplace(std::pair{100, h}, std::pair{std::move(data), gpu}).first;
+    }
+    return {&it->second.first, &it->second.second};
   }
 
   void flushUi() {
@@ -213,8 +238,10 @@ GlRenderer::GlRenderer(Engine& engine, std::filesystem::path fontFile)
   m.uiProgram = linkProgram(kUiVs, kUiFs);
   m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
   m.uUiTex = glGetUniformLocation(m.uiProgram, "uTex");
-  for (int s = 0; s < 5; ++s)
-    m.shapes[s] = uploadMesh(buildPrimitive(static_cast<PrimitiveShape>(s)));
+  for (int s = 0; s < 5; ++s) {
+    m.shapeData[s] = buildPrimitive(static_cast<PrimitiveShape>(s));
+    m.shapes[s] = uploadMesh(m.shapeData[s]);
+  }
   m.models = std::make_unique<GlModels>(m.shapes[static_cast<int>(PrimitiveShape::Box)]);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &m.white);
@@ -245,7 +272,7 @@ GlRenderer::~GlRenderer() {
   for (GpuMesh& g : m.shapes)
     releaseMesh(g);
   for (auto& [k, g] : m.capsules)
-    releaseMesh(g);
+    releaseMesh(g.second);
   for (auto& [t, id] : m.textures)
     glDeleteTextures(1, &id);
   glDeleteTextures(1, &m.white);
@@ -282,7 +309,8 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
   m.models->gather(m.engine);
   const LightingSetup light = sceneLighting(m.engine);
   const double now = m.engine.time().time;
-  if (!cameras.empty()) m.castShadows(*cameras.front(), meshes, light, width, height);
+  const int drawn = m.gatherPieces(now);
+  if (!cameras.empty()) m.castShadows(*cameras.front(), light, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -308,19 +336,12 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
     const ViewFog fog{cam->transform().position(), Vec3(cam->backgroundColor),
                       Vec2(cam->fogStart, cam->fogEnd)};
     m.pass->begin(projection * view, light, fog, m.shadows.view());
-    for (const MeshRenderer* r : meshes) {
-      if (!r->enabled() || r->color.a <= 0.0f) continue;
-      const glm::mat4 model = Impl::drawnMatrix(*r);
-      const Sprite* s = r->sprite.get();
-      // A plane has one side: it shows from both.
-      m.pass->add(
-          m.meshFor(*r), m.textureFor(s && s->hasTexture() ? s->texture() : nullptr),
-          r->color.a < 1.0f, r->shape != PrimitiveShape::Plane,
-          {model, r->drawnColor(now), Vec3(0.0f), Vec2(r->textureOffset.x, r->textureOffset.y)});
-      ++stats_.meshes;
-    }
-    m.models->submit(*m.pass, m.white, now, stats_);
+    // What stands still, merged; then the rest, instanced.
+    m.settled.draw(projection * view, stats_);
+    for (const DrawPiece& p : m.settled.loose())
+      m.pass->add(*p.mesh, p.texture, p.blend, p.cull, p.instance);
     m.pass->flush(stats_);
+    stats_.meshes += drawn;
     stats_.drawCalls += m.particles.draw(m.particleWorld, view, projection, fog);
   }
 

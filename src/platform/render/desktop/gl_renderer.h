@@ -19,9 +19,12 @@ class Engine;
 struct RenderStats {
   /// OpenGL draw calls issued.
   int drawCalls = 0;
+  /// Index ranges the merged settled geometry's calls drew (one call draws several).
+  int mergedRanges = 0;
   /// Mesh and model renderers drawn (summed over cameras).
   int meshes = 0;
-  /// Copies of meshes drawn (a model's primitives each count), summed over cameras.
+  /// Copies of meshes drawn (a model's primitives each count, merged ones too), summed over
+  /// cameras.
   int instances = 0;
   /// Triangles drawn, summed over cameras.
   long long triangles = 0;

@@ -1,6 +1,5 @@
 #include "platform/render/desktop/gl_shadow.h"
 
-#include <bit>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -25,9 +24,6 @@ void main() {
 
 const char* kDepthFs = R"(#version 330 core
 void main() {})";
-
-// Frames a map waits before it takes casters that have settled outside it.
-constexpr int kAdoptFrames = 60;
 
 GLuint depthTexture(int size) {
   GLuint t = 0;
@@ -60,14 +56,6 @@ GLuint depthTarget(GLuint texture) {
 
 }  // namespace
 
-std::uint64_t casterPose(const glm::mat4& model, std::uint64_t extra) {
-  std::uint64_t h = 0xcbf29ce484222325ull ^ extra;
-  const float* f = glm::value_ptr(model);
-  for (int i = 0; i < 16; ++i)
-    h = (h ^ std::bit_cast<std::uint32_t>(f[i])) * 0x100000001b3ull;
-  return h;
-}
-
 ShadowMaps::ShadowMaps() {
   program_ = linkProgram(kDepthVs, kDepthFs);
   uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
@@ -87,7 +75,6 @@ ShadowMaps::ShadowMaps() {
   view_.movingMap = movingTex_;
   // About two texels of the static map.
   view_.normalOffset = 2.0f * kShadowExtent / static_cast<float>(kStaticMapSize);
-  framesSinceStatic_ = kAdoptFrames;
 }
 
 ShadowMaps::~ShadowMaps() {
@@ -100,9 +87,6 @@ ShadowMaps::~ShadowMaps() {
 }
 
 void ShadowMaps::begin(const LightingSetup& light, const Vec3& focus) {
-  casters_.clear();
-  seenMembers_ = 0;
-  waiting_ = 0;
   const Vec3 toLight =
       glm::length(light.toLight) > 1e-6f ? glm::normalize(light.toLight) : Vec3(0.0f, 1.0f, 0.0f);
   const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
@@ -130,69 +114,39 @@ void ShadowMaps::begin(const LightingSetup& light, const Vec3& focus) {
   view_.on = true;
 }
 
-void ShadowMaps::touch(ShadowCasterState& s, std::uint64_t pose) {
-  const bool member = generation_ > 0 && s.staticGeneration == generation_;
-  if (!s.seen || pose != s.pose) {
-    // A member that changed is not counted as seen: the count falls short of the map's and
-    // the map, which still holds its old shadow, is drawn again.
-    s.seen = true;
-    s.pose = pose;
-    s.stillFrames = 0;
-    return;
-  }
-  if (s.stillFrames < kSettleFrames) ++s.stillFrames;
-  if (member) {
-    ++seenMembers_;
-    return;
-  }
-  if (s.stillFrames >= kSettleFrames) ++waiting_;
-}
-
-void ShadowMaps::add(const GpuMesh& mesh, const glm::mat4& model, ShadowCasterState& state) {
-  casters_.push_back({&mesh, model, &state});
-}
-
-void ShadowMaps::render(int width, int height, RenderStats& stats) {
-  const bool redraw = boxMoved_ || seenMembers_ != staticMembers_ ||
-                      (waiting_ > 0 && (framesSinceStatic_ >= kAdoptFrames || staticMembers_ == 0));
-  moving_.clear();
-  if (redraw) {
-    ++generation_;
-    staticMembers_ = 0;
-    static_.clear();
-    for (const Caster& c : casters_) {
-      if (c.state->stillFrames < kSettleFrames) {
-        moving_.add(*c.mesh, c.model);
-        continue;
-      }
-      if (c.state->staticGeneration != generation_) {
-        c.state->staticGeneration = generation_;
-        ++staticMembers_;
-      }
-      static_.add(*c.mesh, c.model);
+void ShadowMaps::render(SettledGeometry& settled, int width, int height, RenderStats& stats) {
+  if (boxMoved_ || settled.generation() != drawnGeneration_) {
+    drawnGeneration_ = settled.generation();
+    ++staticDraws_;
+    if (target(staticFbo_, kStaticMapSize, !settled.castsAny(), stats)) {
+      settled.drawShadows(stats);
+      glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    drawInto(staticFbo_, kStaticMapSize, static_, stats);
     stats.staticShadowsDrawn = true;
-    framesSinceStatic_ = 0;
-  } else {
-    if (framesSinceStatic_ < kAdoptFrames) ++framesSinceStatic_;
-    for (const Caster& c : casters_)
-      if (c.state->staticGeneration != generation_) moving_.add(*c.mesh, c.model);
   }
+  moving_.clear();
+  for (const DrawPiece* p : settled.movingCasters())
+    moving_.add(*p->mesh, p->instance.model);
   // An empty moving map stays empty: it is cleared once after its casters went.
-  if (!moving_.empty() || movingDrawn_) drawInto(movingFbo_, kMovingMapSize, moving_, stats);
+  if (!moving_.empty() || movingDrawn_) {
+    if (target(movingFbo_, kMovingMapSize, moving_.empty(), stats)) {
+      moving_.draw(instanceVbo_, upload_, stats);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+  }
   movingDrawn_ = !moving_.empty();
+  glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
 }
 
-void ShadowMaps::drawInto(GLuint fbo, int size, Batches& b, RenderStats& stats) {
+bool ShadowMaps::target(GLuint fbo, int size, bool empty, RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, size, size);
   ++stats.shadowMaps;
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  if (b.empty()) return;
+  if (empty) return false;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
@@ -203,9 +157,7 @@ void ShadowMaps::drawInto(GLuint fbo, int size, Batches& b, RenderStats& stats) 
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(program_);
   glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-  b.draw(instanceVbo_, upload_, stats);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindVertexArray(0);
+  return true;
 }
 
 void ShadowMaps::Batches::add(const GpuMesh& mesh, const glm::mat4& model) {

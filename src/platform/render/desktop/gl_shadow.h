@@ -13,26 +13,22 @@
 
 #include "platform/core/math.h"
 #include "platform/render/desktop/gl_mesh_pass.h"
+#include "platform/render/desktop/gl_settled.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace platform {
 
 struct RenderStats;
 
-/// A fingerprint of a caster's pose: its local-to-world matrix and `extra` (what else decides
-/// its shape: a mesh, a model and its animation's version).
-std::uint64_t casterPose(const glm::mat4& model, std::uint64_t extra);
-
 /// The shadows of the scene's light over the player's surroundings: an orthographic box of
 /// kShadowExtent by kShadowExtent world units across the light's direction, kShadowDepth deep
 /// along it, centred on the view's focus and moved in steps of kShadowSnap.
 ///
-/// Two depth maps share the box. The settled casters (whose pose has not changed for
-/// kSettleFrames frames: the city's blocks, props and parked things) are drawn into the
-/// static map, kStaticMapSize square, only when it is out of date: the box moved a step, the
-/// light turned, one of its casters moved or went away, or settled casters have waited
-/// outside it for a second. Everything else is drawn into the moving map, kMovingMapSize
-/// square, every frame. The mesh pass reads both.
+/// Two depth maps share the box. The settled casters (see SettledGeometry: the city's
+/// blocks, props and parked things) are drawn into the static map, kStaticMapSize square,
+/// from the settled geometry's merged buffers, only when it is out of date: the box moved a
+/// step, the light turned or the merged buffers were built again. The moving casters are
+/// drawn into the moving map, kMovingMapSize square, every frame. The mesh pass reads both.
 class ShadowMaps {
  public:
   static constexpr int kStaticMapSize = 2048;
@@ -40,7 +36,6 @@ class ShadowMaps {
   static constexpr float kShadowExtent = 96.0f;
   static constexpr float kShadowDepth = 480.0f;
   static constexpr float kShadowSnap = 12.0f;
-  static constexpr std::uint32_t kSettleFrames = 30;
 
   /// Makes the maps. Throws PlatformError when the context cannot.
   ShadowMaps();
@@ -50,26 +45,16 @@ class ShadowMaps {
 
   /// Starts a frame: the light and the point the box is to centre on.
   void begin(const LightingSetup& light, const Vec3& focus);
-  /// Notes a caster of this frame (once per renderer): `pose` fingerprints what places it
-  /// (transform version, shape fields, animation), `state` is its own record. Then add()
-  /// each of its meshes.
-  void touch(ShadowCasterState& state, std::uint64_t pose);
-  /// Adds one copy of `mesh` at `model` for the caster `state` touched this frame.
-  void add(const GpuMesh& mesh, const glm::mat4& model, ShadowCasterState& state);
-  /// Draws what is out of date into the maps; leaves the default framebuffer bound with a
-  /// `width` by `height` viewport.
-  void render(int width, int height, RenderStats& stats);
+  /// Draws what is out of date into the maps from `settled` (settled after this frame's
+  /// pieces were added); leaves the default framebuffer bound with a `width` by `height`
+  /// viewport.
+  void render(SettledGeometry& settled, int width, int height, RenderStats& stats);
   /// What the mesh pass needs for this frame.
   const ShadowView& view() const { return view_; }
   /// Times the static map has been drawn.
-  std::uint64_t staticDraws() const { return generation_; }
+  std::uint64_t staticDraws() const { return staticDraws_; }
 
  private:
-  struct Caster {
-    const GpuMesh* mesh;
-    glm::mat4 model;
-    ShadowCasterState* state;
-  };
   // Copies of each mesh, drawn instanced.
   class Batches {
    public:
@@ -88,7 +73,8 @@ class ShadowMaps {
     std::unordered_map<GLuint, std::size_t> index_;
     std::size_t count_ = 0;
   };
-  void drawInto(GLuint fbo, int size, Batches& b, RenderStats& stats);
+  // Clears the map of `fbo`; true when there is something to draw, with the state set.
+  bool target(GLuint fbo, int size, bool empty, RenderStats& stats);
 
   GLuint program_ = 0;
   GLint uLightViewProj_ = -1;
@@ -98,12 +84,9 @@ class ShadowMaps {
   Vec3 toLight_{0.0f};
   glm::ivec3 cell_{0};
   bool boxMoved_ = true;
-  std::uint64_t generation_ = 0;
-  std::size_t staticMembers_ = 0, seenMembers_ = 0, waiting_ = 0;
-  int framesSinceStatic_ = 0;
+  std::uint64_t staticDraws_ = 0, drawnGeneration_ = 0;
   bool movingDrawn_ = false;
-  std::vector<Caster> casters_;
-  Batches static_, moving_;
+  Batches moving_;
   std::vector<glm::mat4> upload_;
 };
 
