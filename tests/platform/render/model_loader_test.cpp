@@ -95,7 +95,7 @@ TEST(ModelLoader, ATexturesSamplerGivesItsFiltersAndMipmaps) {
     nlohmann::json sampler = nlohmann::json::object();
     if (c.mag >= 0) sampler["magFilter"] = c.mag;
     if (c.min >= 0) sampler["minFilter"] = c.min;
-    g.doc["samplers"] = {sampler};
+    g.doc["samplers"] = nlohmann::json::array({sampler});
     g.doc["textures"][0]["sampler"] = 0;
     std::string error;
     auto m = load(g.build(), error);
