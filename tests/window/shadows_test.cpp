@@ -110,4 +110,30 @@ TEST_F(Shadows, SettledCastersAreDrawnOnceAndAMoveOrALeaveRedrawsThem) {
   EXPECT_GT(groundAt(b, 2.0f, 4), kLit);
 }
 
+TEST_F(Shadows, AShadowMovingWithTheViewGlidesInsteadOfSteppingFromTexelToTexel) {
+  // The box and the camera move together a seventh of a moving map's texel a frame (the
+  // player's body under its follow camera): the view stays the same, its shadow with it. A
+  // map whose texels stay put would move the shadow's edges a texel every seventh frame.
+  const float texel = ShadowMaps::kShadowExtent / ShadowMaps::kMovingMapSize;
+  const Vec3 camAt = camera->transform().position();
+  platform::Bitmap last = draw();
+  int worst = 0;
+  for (int i = 1; i <= 30; ++i) {
+    const Vec3 step(static_cast<float>(i) * texel / 7.0f, 0.0f, 0.0f);
+    box->transform().setPosition(Vec3(0, 4, 0) + step);
+    camera->transform().setPosition(camAt + step);
+    const platform::Bitmap b = draw();
+    // Around the box and its shadow (the ground's far edges move across the view).
+    int changed = 0;
+    for (int y = 160; y < 560; ++y)
+      for (int x = 400; x < 880; ++x)
+        if (std::abs(pixelAt(b, x, y).r - pixelAt(last, x, y).r) > 8) ++changed;
+    worst = std::max(worst, changed);
+    last = b;
+  }
+  keep(last, "shadow_moving_with_view");
+  EXPECT_LT(groundAt(last, 30.0f * texel / 7.0f, 4), kShaded) << "it still casts";
+  EXPECT_LE(worst, 40) << "pixels that changed from one frame to the next, at most";
+}
+
 }  // namespace

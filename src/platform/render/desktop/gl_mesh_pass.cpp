@@ -23,6 +23,7 @@ layout(location = 11) in vec3 iEmissive;
 layout(location = 12) in vec2 iUvOffset;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform mat4 uMovingViewProj;
 uniform float uShadowOffset;
 out vec3 vNormal;
 out vec2 vUv;
@@ -30,6 +31,7 @@ out vec4 vColor;
 out vec3 vEmissive;
 out vec3 vWorld;
 out vec3 vShadow;
+out vec3 vShadowMoving;
 void main() {
   vNormal = iNormal * aNormal;
   vUv = aUv + iUvOffset;
@@ -39,7 +41,9 @@ void main() {
   vWorld = world.xyz;
   // Looked up a little off the surface, so a lit face does not shadow itself.
   vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-  vShadow = (uLightViewProj * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
+  vec4 lookup = vec4(world.xyz + n * uShadowOffset, 1.0);
+  vShadow = (uLightViewProj * lookup).xyz;
+  vShadowMoving = (uMovingViewProj * lookup).xyz;
   gl_Position = uViewProj * world;
 })";
 
@@ -50,10 +54,12 @@ in vec4 vColor;
 in vec3 vEmissive;
 in vec3 vWorld;
 in vec3 vShadow;
+in vec3 vShadowMoving;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowStatic;
 uniform sampler2DShadow uShadowMoving;
 uniform bool uShadowOn;
+uniform float uMovingTexel;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -61,13 +67,32 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
-// The lit share at this point: 1 outside the light's box, fading to it over the box's rim.
-float lightReaches() {
-  vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
+// How much a map's shading counts at its texture-space point `s`: 0 outside its box, rising
+// to 1 over the box's rim.
+float inBox(vec3 s) {
+  vec2 rim = min(s.xy, 1.0 - s.xy);
   float inside = min(rim.x, rim.y);
-  if (!uShadowOn || inside <= 0.0 || vShadow.z >= 1.0) return 1.0;
-  float s = texture(uShadowStatic, vShadow) * texture(uShadowMoving, vShadow);
-  return mix(1.0, s, clamp(inside * 20.0, 0.0, 1.0));
+  if (inside <= 0.0 || s.z >= 1.0) return 0.0;
+  return clamp(inside * 20.0, 0.0, 1.0);
+}
+// The lit share at this point: what both maps let through. The moving map is read four times
+// half a texel apart (each read is the hardware's filtered 2x2 comparison), so the edges of
+// the moving shadows fade over two texels instead of stepping from texel to texel.
+float lightReaches() {
+  if (!uShadowOn) return 1.0;
+  float lit = 1.0;
+  float b = inBox(vShadow);
+  if (b > 0.0) lit = mix(1.0, texture(uShadowStatic, vShadow), b);
+  b = inBox(vShadowMoving);
+  if (b > 0.0) {
+    float t = 0.5 * uMovingTexel;
+    float m = texture(uShadowMoving, vShadowMoving + vec3(-t, -t, 0.0)) +
+              texture(uShadowMoving, vShadowMoving + vec3(t, -t, 0.0)) +
+              texture(uShadowMoving, vShadowMoving + vec3(-t, t, 0.0)) +
+              texture(uShadowMoving, vShadowMoving + vec3(t, t, 0.0));
+    lit *= mix(1.0, 0.25 * m, b);
+  }
+  return lit;
 }
 void main() {
   vec4 c = vColor * texture(uTex, vUv);
@@ -135,6 +160,8 @@ MeshPass::MeshPass() {
   uFogColor_ = glGetUniformLocation(program_, "uFogColor");
   uFog_ = glGetUniformLocation(program_, "uFog");
   uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
+  uMovingViewProj_ = glGetUniformLocation(program_, "uMovingViewProj");
+  uMovingTexel_ = glGetUniformLocation(program_, "uMovingTexel");
   uShadowOffset_ = glGetUniformLocation(program_, "uShadowOffset");
   uShadowOn_ = glGetUniformLocation(program_, "uShadowOn");
   uShadowStatic_ = glGetUniformLocation(program_, "uShadowStatic");
@@ -159,6 +186,8 @@ void MeshPass::begin(const glm::mat4& viewProjection, const LightingSetup& light
   glUniform3fv(uFogColor_, 1, glm::value_ptr(fog.color));
   glUniform2f(uFog_, fog.range.x, fog.range.y);
   glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+  glUniformMatrix4fv(uMovingViewProj_, 1, GL_FALSE, glm::value_ptr(shadow.movingViewProj));
+  glUniform1f(uMovingTexel_, shadow.movingTexel);
   glUniform1f(uShadowOffset_, shadow.normalOffset);
   glUniform1i(uShadowOn_, shadow.on && shadow.staticMap && shadow.movingMap ? 1 : 0);
   // The shadow maps on units 1 and 2 (always bound: a sampler must read a depth texture).

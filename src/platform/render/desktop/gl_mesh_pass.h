@@ -20,8 +20,12 @@ struct RenderStats;
 
 /// What the mesh pass reads to darken what the light does not reach (see ShadowMaps).
 struct ShadowView {
-  /// World to the shadow maps' texture space (x, y in 0..1 across the box, z the depth).
+  /// World to the static map's texture space (x, y in 0..1 across its box, z the depth).
   glm::mat4 lightViewProj{1.0f};
+  /// World to the moving map's texture space (its box follows the view without steps).
+  glm::mat4 movingViewProj{1.0f};
+  /// One texel of the moving map in its texture space.
+  float movingTexel = 0.0f;
   /// Depth textures: the settled casters' map and the moving casters' map.
   GLuint staticMap = 0, movingMap = 0;
   /// World units a receiving point is pushed along its normal before it is looked up.
@@ -123,8 +127,8 @@ class MeshPass {
   GLuint program_ = 0;
   GLint uViewProj_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uTex_ = -1;
   GLint uEye_ = -1, uFogColor_ = -1, uFog_ = -1;
-  GLint uLightViewProj_ = -1, uShadowOffset_ = -1, uShadowOn_ = -1, uShadowStatic_ = -1,
-        uShadowMoving_ = -1;
+  GLint uLightViewProj_ = -1, uMovingViewProj_ = -1, uMovingTexel_ = -1, uShadowOffset_ = -1,
+        uShadowOn_ = -1, uShadowStatic_ = -1, uShadowMoving_ = -1;
   GLuint instanceVbo_ = 0;
   std::vector<Batch> batches_;
   std::unordered_map<Key, std::size_t, KeyHash> index_;

@@ -75,6 +75,7 @@ ShadowMaps::ShadowMaps() {
   view_.movingMap = movingTex_;
   // About two texels of the static map.
   view_.normalOffset = 2.0f * kShadowExtent / static_cast<float>(kStaticMapSize);
+  view_.movingTexel = 1.0f / static_cast<float>(kMovingMapSize);
 }
 
 ShadowMaps::~ShadowMaps() {
@@ -108,9 +109,14 @@ void ShadowMaps::begin(const LightingSetup& light, const Vec3& focus) {
   const glm::mat4 box = glm::ortho(cx - h, cx + h, cy - h, cy + h, -cz - kShadowDepth / 2.0f,
                                    -cz + kShadowDepth / 2.0f);
   lightViewProj_ = box * turn;
+  // The moving casters' box: the same depth, across the light centred on the focus itself.
+  const glm::mat4 moving = glm::ortho(p.x - h, p.x + h, p.y - h, p.y + h, -cz - kShadowDepth / 2.0f,
+                                      -cz + kShadowDepth / 2.0f);
+  movingViewProj_ = moving * turn;
   const glm::mat4 toTexture =
       glm::translate(glm::mat4(1.0f), Vec3(0.5f)) * glm::scale(glm::mat4(1.0f), Vec3(0.5f));
   view_.lightViewProj = toTexture * lightViewProj_;
+  view_.movingViewProj = toTexture * movingViewProj_;
   view_.on = true;
 }
 
@@ -118,7 +124,7 @@ void ShadowMaps::render(SettledGeometry& settled, int width, int height, RenderS
   if (boxMoved_ || settled.generation() != drawnGeneration_) {
     drawnGeneration_ = settled.generation();
     ++staticDraws_;
-    if (target(staticFbo_, kStaticMapSize, !settled.castsAny(), stats)) {
+    if (target(staticFbo_, kStaticMapSize, lightViewProj_, !settled.castsAny(), stats)) {
       settled.drawShadows(stats);
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -129,7 +135,7 @@ void ShadowMaps::render(SettledGeometry& settled, int width, int height, RenderS
     moving_.add(*p->mesh, p->instance.model);
   // An empty moving map stays empty: it is cleared once after its casters went.
   if (!moving_.empty() || movingDrawn_) {
-    if (target(movingFbo_, kMovingMapSize, moving_.empty(), stats)) {
+    if (target(movingFbo_, kMovingMapSize, movingViewProj_, moving_.empty(), stats)) {
       moving_.draw(instanceVbo_, upload_, stats);
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -140,7 +146,8 @@ void ShadowMaps::render(SettledGeometry& settled, int width, int height, RenderS
   glViewport(0, 0, width, height);
 }
 
-bool ShadowMaps::target(GLuint fbo, int size, bool empty, RenderStats& stats) {
+bool ShadowMaps::target(GLuint fbo, int size, const glm::mat4& viewProj, bool empty,
+                        RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, size, size);
   ++stats.shadowMaps;
@@ -156,7 +163,7 @@ bool ShadowMaps::target(GLuint fbo, int size, bool empty, RenderStats& stats) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(program_);
-  glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+  glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
   return true;
 }
 

@@ -20,15 +20,19 @@ namespace platform {
 
 struct RenderStats;
 
-/// The shadows of the scene's light over the player's surroundings: an orthographic box of
-/// kShadowExtent by kShadowExtent world units across the light's direction, kShadowDepth deep
-/// along it, centred on the view's focus and moved in steps of kShadowSnap.
+/// The shadows of the scene's light over the player's surroundings: two orthographic boxes
+/// of kShadowExtent by kShadowExtent world units across the light's direction, kShadowDepth
+/// deep along it, one depth map each.
 ///
-/// Two depth maps share the box. The settled casters (see SettledGeometry: the city's
-/// blocks, props and parked things) are drawn into the static map, kStaticMapSize square,
-/// from the settled geometry's merged buffers, only when it is out of date: the box moved a
-/// step, the light turned or the merged buffers were built again. The moving casters are
-/// drawn into the moving map, kMovingMapSize square, every frame. The mesh pass reads both.
+/// The settled casters (see SettledGeometry: the city's blocks, props and parked things) are
+/// drawn into the static map, kStaticMapSize square, from the settled geometry's merged
+/// buffers. Its box is centred on the view's focus moved in steps of kShadowSnap (a whole
+/// number of texels), so its shadows stay where they are while the view moves; it is drawn
+/// only when it is out of date: the box stepped, the light turned or the merged buffers were
+/// built again. The moving casters are drawn into the moving map, kMovingMapSize square,
+/// every frame; its box follows the focus without steps, so a caster moving with the view
+/// (the player's body under its follow camera) keeps its place among the texels and its
+/// shadow glides with it instead of stepping a texel at a time. The mesh pass reads both.
 class ShadowMaps {
  public:
   static constexpr int kStaticMapSize = 2048;
@@ -74,13 +78,13 @@ class ShadowMaps {
     std::size_t count_ = 0;
   };
   // Clears the map of `fbo`; true when there is something to draw, with the state set.
-  bool target(GLuint fbo, int size, bool empty, RenderStats& stats);
+  bool target(GLuint fbo, int size, const glm::mat4& viewProj, bool empty, RenderStats& stats);
 
   GLuint program_ = 0;
   GLint uLightViewProj_ = -1;
   GLuint staticFbo_ = 0, movingFbo_ = 0, staticTex_ = 0, movingTex_ = 0, instanceVbo_ = 0;
   ShadowView view_;
-  glm::mat4 lightViewProj_{1.0f};
+  glm::mat4 lightViewProj_{1.0f}, movingViewProj_{1.0f};
   Vec3 toLight_{0.0f};
   glm::ivec3 cell_{0};
   bool boxMoved_ = true;
