@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/asset.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/model_renderer.h"
 #include "platform/scene/engine.h"
 #include "state/Tags.h"
 
@@ -76,6 +80,62 @@ void SmoothFollow::onAfterFrame() {
   self.setPosition(pos);
   self.lookAt(look);
   frameTarget(glm::length(pos - look), dt);
+  fadeOccluders(pos, look, dt);
+}
+
+namespace {
+
+// Whether the segment from `a` to `b` passes through the box `lo`..`hi` (slabs).
+bool segmentMeetsBox(const platform::Vec3& a, const platform::Vec3& b, const platform::Vec3& lo,
+                     const platform::Vec3& hi) {
+  float t0 = 0.0f, t1 = 1.0f;
+  const platform::Vec3 d = b - a;
+  for (int k = 0; k < 3; ++k) {
+    if (std::abs(d[k]) < 1e-6f) {
+      if (a[k] < lo[k] || a[k] > hi[k]) return false;
+      continue;
+    }
+    float near = (lo[k] - a[k]) / d[k], far = (hi[k] - a[k]) / d[k];
+    if (near > far) std::swap(near, far);
+    t0 = std::max(t0, near);
+    t1 = std::min(t1, far);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SmoothFollow::fadeOccluders(const platform::Vec3& eye, const platform::Vec3& look, float dt) {
+  // Only where models are read (the window): elsewhere there is no look to fade.
+  if (!engine().hasAssetFactory(platform::AssetKind::Model)) return;
+  engine().findObjectsOfType(props_);
+  const float k = platform::clamp01(occluderFadeRate * dt);
+  const platform::Vec3 r(occluderRadius);
+  for (platform::ModelRenderer* prop : props_) {
+    const platform::Model* m = prop->loadedModel();
+    bool inTheWay = false;
+    // What has a collider is the cast's to keep out of; bodies are looked through.
+    if (m && occluderAlpha < 1.0f &&
+        !prop->sceneObject().getComponentInParent<platform::Collider>() &&
+        !prop->sceneObject().getComponentInParent<platform::Rigidbody>()) {
+      const auto [lo, hi] = m->restBounds();
+      const glm::mat4 world = prop->modelMatrix();
+      platform::Vec3 wlo(1e30f), whi(-1e30f);
+      for (int c = 0; c < 8; ++c) {
+        const platform::Vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y,
+                                    (c & 4) ? hi.z : lo.z);
+        const platform::Vec3 w = platform::Vec3(world * glm::vec4(corner, 1.0f));
+        wlo = glm::min(wlo, w);
+        whi = glm::max(whi, w);
+      }
+      inTheWay = segmentMeetsBox(eye, look, wlo - r, whi + r);
+    }
+    const float wanted = inTheWay ? occluderAlpha : 1.0f;
+    if (prop->occlusionFade == wanted) continue;
+    prop->occlusionFade += (wanted - prop->occlusionFade) * k;
+    if (std::abs(prop->occlusionFade - wanted) < 0.01f) prop->occlusionFade = wanted;
+  }
 }
 
 void SmoothFollow::frameTarget(float distanceToTarget, float dt) {
@@ -123,6 +183,9 @@ void SmoothFollow::describe(platform::TypeInfo<SmoothFollow>& t) {
       .field("wallMargin", &SmoothFollow::wallMargin)
       .field("minDistance", &SmoothFollow::minDistance)
       .field("frameHeight", &SmoothFollow::frameHeight)
+      .field("occluderAlpha", &SmoothFollow::occluderAlpha)
+      .field("occluderFadeRate", &SmoothFollow::occluderFadeRate)
+      .field("occluderRadius", &SmoothFollow::occluderRadius)
       .op("player_cams", &SmoothFollow::player_cams)
       .op("player_cams1", &SmoothFollow::player_cams1)
       .op("Truck_Cam_rotation", &SmoothFollow::Truck_Cam_rotation);

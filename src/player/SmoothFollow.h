@@ -1,8 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/reflect/type_info.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
+
+namespace platform {
+class ModelRenderer;
+}
 
 namespace game {
 
@@ -12,6 +18,8 @@ namespace game {
 // to the target (at once as far as the wall's face, then eased to clear it by
 // `wallMargin`); it eases out again once the line is clear. Bodies that move
 // (the player's, enemy cars) never pull it in: only the city's static colliders.
+// Scenery the cast cannot see (a model with no collider above it: lamp posts, trees) fades
+// while it stands between the camera and its target, and comes back once it no longer does.
 class SmoothFollow : public platform::Component {
  public:
   platform::Ref<platform::SceneObject> target;
@@ -31,6 +39,12 @@ class SmoothFollow : public platform::Component {
   // 27.5) is seen through a narrower field of view, eased, so it keeps its size on screen.
   // The drawing camera's own field of view is the widest; 0 leaves it alone.
   float frameHeight = 16.0f;
+  // The opacity a prop in the line of sight fades to (1: props are left alone), the share
+  // of the way it eases per second, and how far from the line a prop must keep to count
+  // as clear of it.
+  float occluderAlpha = 0.25f;
+  float occluderFadeRate = 6.0f;
+  float occluderRadius = 0.4f;
 
   void CameraSwitch(platform::SceneObject* setcam, float setdistance, float setheight);
   void player_cams();
@@ -50,6 +64,11 @@ class SmoothFollow : public platform::Component {
   // Narrows or widens the drawing camera on this object toward the framing field of view.
   void frameTarget(float distanceToTarget, float dt);
 
+  // Eases the props between `eye` and `look` toward occluderAlpha, the others back to opaque.
+  void fadeOccluders(const platform::Vec3& eye, const platform::Vec3& look, float dt);
+
+  // The model renderers of the frame (kept room).
+  std::vector<platform::ModelRenderer*> props_;
   // How far along the line to the wanted spot the camera stands; negative: not pulled in.
   float reach_ = -1.0f;
   // The height the follow step eased to before a wall pulled the camera in; the next

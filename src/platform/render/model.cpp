@@ -16,6 +16,7 @@ void Model::takeContent(Model&& other) {
   images = std::move(other.images);
   nodes = std::move(other.nodes);
   clips = std::move(other.clips);
+  restBounds_.reset();
 }
 
 const AnimationClip* Model::clip(std::string_view name) const {
@@ -55,6 +56,24 @@ void Model::nodeMatrices(std::span<const NodePose> pose, std::vector<glm::mat4>&
     const int parent = nodes[i].parent;
     out[i] = parent >= 0 ? out[static_cast<std::size_t>(parent)] * local : local;
   }
+}
+
+std::pair<Vec3, Vec3> Model::restBounds() const {
+  if (restBounds_) return *restBounds_;
+  std::vector<glm::mat4> at;
+  nodeMatrices(restPose(), at);
+  Vec3 lo(0.0f), hi(0.0f);
+  bool any = false;
+  for (std::size_t n = 0; n < nodes.size(); ++n)
+    for (int p : nodes[n].primitives)
+      for (const MeshVertex& v : primitives[static_cast<std::size_t>(p)].mesh.vertices) {
+        const Vec3 w = Vec3(at[n] * glm::vec4(v.position, 1.0f));
+        lo = any ? glm::min(lo, w) : w;
+        hi = any ? glm::max(hi, w) : w;
+        any = true;
+      }
+  restBounds_ = std::pair{lo, hi};
+  return *restBounds_;
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -131,8 +133,14 @@ class Model : public Asset {
   std::size_t triangleCount() const;
   /// The rest pose of every node.
   std::vector<NodePose> restPose() const;
+  /// The box (least, greatest corner) of every primitive at the rest pose, in the model's
+  /// space; worked out on the first call.
+  std::pair<Vec3, Vec3> restBounds() const;
   /// Node-to-model matrices for `pose` (one per node), into `out` (resized).
   void nodeMatrices(std::span<const NodePose> pose, std::vector<glm::mat4>& out) const;
+
+ private:
+  mutable std::optional<std::pair<Vec3, Vec3>> restBounds_;
 };
 
 }  // namespace platform

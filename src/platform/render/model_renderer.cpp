@@ -41,7 +41,9 @@ glm::mat4 ModelRenderer::modelMatrix() const {
 }
 
 Vec4 ModelRenderer::drawnColor(double now) const {
-  return flashedColor(color, flashUntil, now);
+  Vec4 c = flashedColor(color, flashUntil, now);
+  c.a *= occlusionFade;
+  return c;
 }
 
 void ModelRenderer::describe(TypeInfo<ModelRenderer>& t) {

@@ -58,7 +58,11 @@ class ModelRenderer : public Component {
 
   /// Game time (seconds) until which a hit flash shows (see flashHit); not scene data.
   double flashUntil = -1.0;
-  /// The tint drawn at game time `now`: `color`, lit up by a hit flash still running.
+  /// Opacity multiplying the tint's while the model stands between a follow camera and its
+  /// target (1: not in the way); not scene data.
+  float occlusionFade = 1.0f;
+  /// The tint drawn at game time `now`: `color`, lit up by a hit flash still running, its
+  /// opacity times `occlusionFade`.
   Vec4 drawnColor(double now) const;
 
   /// Local-to-world matrix of the model's origin: the object's transform, then center,

@@ -4,6 +4,9 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/model_files.h"
+#include "platform/render/model_renderer.h"
 #include "platform/scene/engine.h"
 #include "player/SmoothFollow.h"
 
@@ -192,4 +195,50 @@ TEST(SmoothFollow, AFarTargetIsSeenThroughANarrowerLensANearOneThroughTheScenesO
   EXPECT_LT(lens.fieldOfView, 40.0f) << "eased, not snapped";
   r.frames(600, 1.0 / 60);
   EXPECT_NEAR(lens.fieldOfView, 60.0f, 1e-3) << "never wider than the scene set it";
+}
+
+TEST(SmoothFollow, PropsTheCastCannotSeeFadeWhileInTheLineOfSightEased) {
+  Rig r;
+  installModelFiles(r.engine, std::filesystem::temp_directory_path());
+  auto pole = std::make_unique<Model>("pole.glb");
+  ModelPrimitive box;
+  box.mesh = buildPrimitive(PrimitiveShape::Box);
+  pole->primitives.push_back(std::move(box));
+  pole->nodes.push_back(ModelNode{});
+  pole->nodes[0].primitives = {0};
+  r.engine.addAsset(std::move(pole));
+  // Poles 6 tall and 0.3 wide, a third of a metre beside the line from the camera's spot
+  // (0, 3, 5) to the target (0, 1, 10) at 7.5 along it, one well beside it, one with a
+  // collider (the wall cast's to keep out of, not to fade).
+  const auto place = [&](const char* name, Vec3 at) {
+    SceneObject& o = r.engine.createObject(name);
+    o.transform().setPosition(at);
+    auto& m = o.addComponent<ModelRenderer>();
+    m.model = "pole.glb";
+    m.scale = Vec3(0.3f, 6.0f, 0.3f);
+    return &m;
+  };
+  ModelRenderer* inLine = place("InLine", {0.35f, 0, 7.5f});
+  ModelRenderer* beside = place("Beside", {2.0f, 0, 7.5f});
+  ModelRenderer* solid = place("Solid", {0, 0, 8.5f});
+  solid->sceneObject().addComponent<BoxCollider>();
+  r.target.transform().setPosition({0, 1, 10});
+  r.camera.transform().setPosition({0, 3, 5});
+
+  r.frames(1, 1.0 / 60);
+  EXPECT_LT(inLine->occlusionFade, 1.0f) << "it starts fading at once";
+  EXPECT_GT(inLine->occlusionFade, 0.5f) << "eased, not at once";
+  r.frames(60, 1.0 / 60);
+  EXPECT_FLOAT_EQ(inLine->occlusionFade, r.follow.occluderAlpha);
+  EXPECT_FLOAT_EQ(inLine->drawnColor(0.0).a, r.follow.occluderAlpha);
+  EXPECT_FLOAT_EQ(beside->occlusionFade, 1.0f);
+  EXPECT_FLOAT_EQ(solid->occlusionFade, 1.0f);
+
+  // Out of the way again, it comes back, eased.
+  inLine->sceneObject().transform().setPosition({1.0f, 0, 7.5f});
+  r.frames(3, 1.0 / 60);
+  EXPECT_GT(inLine->occlusionFade, r.follow.occluderAlpha);
+  EXPECT_LT(inLine->occlusionFade, 1.0f);
+  r.frames(60, 1.0 / 60);
+  EXPECT_FLOAT_EQ(inLine->occlusionFade, 1.0f);
 }
