@@ -47,7 +47,7 @@ std::vector<std::uint8_t> checkerPng(int side) {
 GlbMaker checkerBox(int side, int mag, int min) {
   GlbMaker g;
   const int texture = g.pngTexture(checkerPng(side));
-  g.doc["samplers"] = {{{"magFilter", mag}, {"minFilter", min}}};
+  g.doc["samplers"] = nlohmann::json::array({{{"magFilter", mag}, {"minFilter", min}}});
   g.doc["textures"][texture]["sampler"] = 0;
   const int mesh = g.boxMesh(1.0f, g.material({1, 1, 1, 1}, texture));
   g.scene({g.node({{"name", "box"}, {"mesh", mesh}})});

@@ -189,7 +189,7 @@ TEST(ModelLoader, WhatIsOutsideTheFileOrBrokenIsRefusedWithAReason) {
        "missing sampler"},
       {"an unknown filter",
        [](GlbMaker& g) {
-         g.doc["samplers"] = {{{"magFilter", 9728}, {"minFilter", 1234}}};
+         g.doc["samplers"] = nlohmann::json::array({{{"magFilter", 9728}, {"minFilter", 1234}}});
          g.doc["textures"][0]["sampler"] = 0;
        },
        "unknown minification filter"},
