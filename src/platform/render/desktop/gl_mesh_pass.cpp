@@ -41,9 +41,9 @@ void main() {
   vWorld = world.xyz;
   // Looked up a little off the surface, so a lit face does not shadow itself.
   vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-  vec4 lookup = vec4(world.xyz + n * uShadowOffset, 1.0);
-  vShadow = (uLightViewProj * lookup).xyz;
-  vShadowMoving = (uMovingViewProj * lookup).xyz;
+  vShadow = (uLightViewProj * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
+  // The moving map's four reads reach half a texel further: pushed half as far again.
+  vShadowMoving = (uMovingViewProj * vec4(world.xyz + n * (1.5 * uShadowOffset), 1.0)).xyz;
   gl_Position = uViewProj * world;
 })";
 
