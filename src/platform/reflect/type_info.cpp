@@ -88,29 +88,6 @@ bool FieldTraits<OpBinding>::set(OpBinding& m, const Value& v) {
   return true;
 }
 
-std::uint32_t FieldTable::hashName(std::string_view name) {
-  // The name's first and last bytes (all of a name up to 16 bytes) and its length, mixed by two
-  // multiplications: names of fields are short, and a hash that reads them whole costs more
-  // than the comparison it saves.
-  const auto* p = reinterpret_cast<const unsigned char*>(name.data());
-  const std::size_t n = name.size();
-  std::uint64_t a = 0, b = 0;
-  if (n >= 8) {
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + n - 8, 8);
-  } else if (n >= 4) {
-    std::uint32_t lo = 0, hi = 0;
-    std::memcpy(&lo, p, 4);
-    std::memcpy(&hi, p + n - 4, 4);
-    a = lo;
-    b = hi;
-  } else if (n > 0) {
-    a = std::uint64_t(p[0]) | std::uint64_t(p[n / 2]) << 8 | std::uint64_t(p[n - 1]) << 16;
-  }
-  const std::uint64_t h = (a * 0x9e3779b97f4a7c15ull) ^ (b * 0xff51afd7ed558ccdull) ^ n;
-  return static_cast<std::uint32_t>(h ^ (h >> 29) ^ (h >> 47));
-}
-
 void FieldTable::place(std::uint32_t hash, std::uint32_t field) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask)
@@ -121,7 +98,7 @@ void FieldTable::place(std::uint32_t hash, std::uint32_t field) {
 }
 
 void FieldTable::push_back(FieldDesc f) {
-  const std::uint32_t hash = hashName(f.name);
+  const std::uint32_t hash = hashShortName(f.name);
   const bool known = find(f.name) != nullptr;
   fields_.push_back(std::move(f));
   // A second field of a known name is listed but not indexed: the first one keeps the name.
@@ -133,20 +110,6 @@ void FieldTable::push_back(FieldDesc f) {
       if (s.field != 0) place(s.hash, s.field);
   }
   place(hash, static_cast<std::uint32_t>(fields_.size()));
-}
-
-const FieldDesc* FieldTable::find(std::string_view name) const {
-  if (slots_.empty()) return nullptr;
-  const std::uint32_t hash = hashName(name);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (s.field == 0) return nullptr;
-    if (s.hash == hash) {
-      const FieldDesc& f = fields_[s.field - 1];
-      if (f.name == name) return &f;
-    }
-  }
 }
 
 const OpDesc* TypeDesc::findOp(std::string_view n) const {

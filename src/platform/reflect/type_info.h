@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -192,6 +193,29 @@ struct FieldDesc {
   std::function<bool(void* instance, const Value& v)> set;
 };
 
+/// A hash of a short name (a field's or a type's): its first and last eight bytes (all of a name
+/// up to sixteen) and its length. Names are short, and a hash that reads them whole costs more
+/// than the comparison it saves; a longer name that collides is told apart by that comparison.
+inline std::uint32_t hashShortName(std::string_view name) {
+  const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+  const std::size_t n = name.size();
+  std::uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::uint32_t lo = 0, hi = 0;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    a = lo;
+    b = hi;
+  } else if (n > 0) {
+    a = std::uint64_t(p[0]) | std::uint64_t(p[n / 2]) << 8 | std::uint64_t(p[n - 1]) << 16;
+  }
+  const std::uint64_t h = (a * 0x9e3779b97f4a7c15ull) ^ (b * 0xff51afd7ed558ccdull) ^ n;
+  return static_cast<std::uint32_t>(h ^ (h >> 29) ^ (h >> 47));
+}
+
 /// The fields of a type in the order they were registered, with an index over their names
 /// that grows as they are added: a field is found by name with one hash of the name and, as a
 /// rule, one comparison, not a scan of the list. A name given twice finds the field registered
@@ -218,12 +242,25 @@ class FieldTable {
     std::uint32_t hash = 0;
     std::uint32_t field = 0;
   };
-  static std::uint32_t hashName(std::string_view name);
   void place(std::uint32_t hash, std::uint32_t field);
 
   std::vector<FieldDesc> fields_;
   std::vector<Slot> slots_;
 };
+
+inline const FieldDesc* FieldTable::find(std::string_view name) const {
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t hash = hashShortName(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.field == 0) return nullptr;
+    if (s.hash == hash) {
+      const FieldDesc& f = fields_[s.field - 1];
+      if (f.name == name) return &f;
+    }
+  }
+}
 
 /// Argument kinds an operation may take.
 enum class ArgKind { None, Int, Float, Bool, String, Object };
@@ -295,7 +332,7 @@ class TypeRegistry {
   // Looked up by any string view, without a copy of the name.
   struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view n) const { return std::hash<std::string_view>{}(n); }
+    std::size_t operator()(std::string_view n) const { return hashShortName(n); }
   };
   std::unordered_map<std::string, TypeDesc*, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, TypeDesc*> byType_;

@@ -1,7 +1,9 @@
 #include "platform/scenefile/scene_json.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -46,28 +48,36 @@ nlohmann::json Json::toNlohmann() const {
   return nullptr;
 }
 
+static_assert(std::is_trivially_copyable_v<JsonMember> &&
+              std::is_trivially_destructible_v<JsonMember>);
+
 Members::Members(Json object) {
-  if (!object || !object.isObject()) {
-    data_ = local_.data();
-    return;
-  }
+  data_ = local_.items;
+  if (!object || !object.isObject()) return;
   const simdjson::dom::object o = object.object();
   const std::size_t n = o.size();
-  if (n <= kLocal) {
-    data_ = local_.data();
-  } else {
+  if (n > kLocal) {
     heap_.resize(n);
     data_ = heap_.data();
   }
   std::size_t count = 0;
   for (auto it = o.begin(), end = o.end(); it != end; ++it)
-    data_[count++] = {it.key(), Json(it.value())};
-  // Stable, so that of keys given twice the later stays later.
-  auto byKey = [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; };
+    new (&data_[count++]) JsonMember{it.key(), Json(it.value())};
+  // Stable, so that of keys given twice the later stays later. Keys mostly differ in their
+  // first byte, compared here before the library's comparison (both as unsigned bytes).
+  auto byKey = [](const JsonMember& a, const JsonMember& b) {
+    if (!a.key.empty() && !b.key.empty() && a.key[0] != b.key[0])
+      return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
+    return a.key < b.key;
+  };
   if (count <= kLocal) {
-    for (std::size_t i = 1; i < count; ++i)
-      for (std::size_t j = i; j > 0 && byKey(data_[j], data_[j - 1]); --j)
-        std::swap(data_[j], data_[j - 1]);
+    for (std::size_t i = 1; i < count; ++i) {
+      const JsonMember m = data_[i];
+      std::size_t j = i;
+      for (; j > 0 && byKey(m, data_[j - 1]); --j)
+        data_[j] = data_[j - 1];
+      data_[j] = m;
+    }
   } else {
     std::stable_sort(data_, data_ + count, byKey);
   }

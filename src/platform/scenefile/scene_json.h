@@ -5,7 +5,6 @@
 // with its last value; Members hands them out that way. Numbers keep their kind: an integer
 // is a signed or unsigned 64-bit value, anything with a fraction or an exponent a double.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -83,10 +82,21 @@ class Members {
   const JsonMember* begin() const { return data_; }
   const JsonMember* end() const { return data_ + size_; }
   std::size_t size() const { return size_; }
+  /// Member `key` (its last value when the key is given twice), as Json::find, without a
+  /// second pass over the object.
+  Json find(std::string_view key) const {
+    for (const JsonMember& m : *this)
+      if (m.key == key) return m.value;
+    return Json();
+  }
 
  private:
   static constexpr std::size_t kLocal = 16;
-  std::array<JsonMember, kLocal> local_;
+  // Left unwritten until the constructor fills what the object holds.
+  union Local {
+    Local() {}
+    JsonMember items[kLocal];
+  } local_;
   std::vector<JsonMember> heap_;
   JsonMember* data_ = nullptr;
   std::size_t size_ = 0;

@@ -28,23 +28,27 @@ std::unique_ptr<SceneObject> Builder::readObject(const Json& j, SceneObject* par
     error(parentPath, where, "expected an object, " + got(j));
     return nullptr;
   }
-  const Json nameValue = j.find("name");
+  const Members members(j);
+  const Json nameValue = members.find("name");
   if (!nameValue || !nameValue.isString() || nameValue.string().empty()) {
     error(parentPath, Key(where, std::string_view("name")), "every object needs a non-empty name");
     return nullptr;
   }
-  const std::string name(nameValue.string());
+  const std::string_view name = nameValue.string();
   const bool atRoot = parent == nullptr;
-  const std::string path =
-      parentPath.empty() || parentPath == "template " ? parentPath + name : parentPath + "/" + name;
-  if (name.find('/') != std::string::npos) {
+  std::string path;
+  path.reserve(parentPath.size() + 1 + name.size());
+  path += parentPath;
+  if (!parentPath.empty() && parentPath != "template ") path += '/';
+  path += name;
+  if (name.find('/') != std::string_view::npos) {
     error(path, "name", "an object name cannot contain '/'");
     return nullptr;
   }
 
-  auto obj = std::make_unique<SceneObject>(engine_, name);
+  auto obj = std::make_unique<SceneObject>(engine_, std::string(name));
   SceneObject* root = templateRoot ? templateRoot : (isTemplate ? obj.get() : nullptr);
-  for (const auto& [key, value] : Members(j)) {
+  for (const auto& [key, value] : members) {
     if (key == "name") continue;
     if (key == "tag") {
       if (value.isString())
@@ -136,7 +140,8 @@ void Builder::readComponents(SceneObject& obj, const Json& list, const std::stri
       error(path, where, "expected an object, " + got(c));
       continue;
     }
-    const Json typeValue = c.find("type");
+    const Members members(c);
+    const Json typeValue = members.find("type");
     if (!typeValue || !typeValue.isString()) {
       error(path, typeKey, "every component needs a type name");
       continue;
@@ -155,7 +160,7 @@ void Builder::readComponents(SceneObject& obj, const Json& list, const std::stri
       continue;
     }
     Component& comp = obj.attach(type->create(), type->hookBits);
-    for (const auto& [key, value] : Members(c)) {
+    for (const auto& [key, value] : members) {
       if (key == "type") continue;
       if (key == "enabled") {
         if (value.isBool())

@@ -36,13 +36,13 @@ SceneObject* Builder::findPath(const std::string& path, SceneObject* templateRoo
 bool Builder::readRefObject(const Json& v, const std::string& path, const Key& key,
                             SceneObject* templateRoot, bool preferTemplates,
                             std::initializer_list<const char*> extraKeys, SceneObject*& out) {
-  const Json ref = v.find("ref");
+  const Members members(v);
+  const Json ref = members.find("ref");
   if (!ref || !ref.isString()) {
     error(path, key, "expected {\"ref\": \"Object/Path\"}, " + got(v));
     return false;
   }
-  for (const auto& [kView, _] : Members(v)) {
-    const std::string k(kView);
+  for (const auto& [k, _] : members) {
     bool known = k == "ref";
     for (const char* e : extraKeys)
       known = known || k == e;
@@ -139,13 +139,14 @@ bool Builder::readBinding(const Json& v, const std::string& path, const Key& key
     return false;
   }
   bool ok = true;
-  for (const auto& [k, _] : Members(v))
+  const Members members(v);
+  for (const auto& [k, _] : members)
     if (k != "target" && k != "component" && k != "op" && k != "arg") {
       error(path, Key(key, k), "unknown key in a binding (expected target, component, op, arg)");
       ok = false;
     }
   auto str = [&](const char* name, std::string& s) {
-    const Json value = v.find(name);
+    const Json value = members.find(name);
     if (!value || !value.isString()) {
       error(path, Key(key, std::string_view(name)),
             std::string("a binding needs a string '") + name + "'");
@@ -175,7 +176,7 @@ bool Builder::readBinding(const Json& v, const std::string& path, const Key& key
     ok = false;
   }
   Value arg;
-  const Json argValue = v.find("arg");
+  const Json argValue = members.find("arg");
   const bool hasArg = argValue && !argValue.isNull();
   // An absent object (null) is an argument too.
   const OpDesc* op = type->findOp(opName, bool(argValue));
