@@ -31,16 +31,13 @@ namespace detail {
 
 /// Lanes x, y, z, w of a quaternion (glm stores them in that order; its constructor takes w first).
 inline __m128 load(const Quat& q) {
-  return _mm_set_ps(q.w, q.z, q.y, q.x);
+  return _mm_loadu_ps(&q.x);
 }
 inline __m128 load(const Vec3& v) {
   return _mm_set_ps(0.0f, v.z, v.y, v.x);
 }
 inline __m128 load(const Lanes3& l) {
   return _mm_loadu_ps(&l.v.x);
-}
-inline __m128 loadLanes(const Quat& q) {
-  return _mm_loadu_ps(&q.x);
 }
 inline void store(Lanes3& l, __m128 r) {
   _mm_storeu_ps(&l.v.x, r);
@@ -100,6 +97,11 @@ inline __m128 dot(__m128 q) {
   const __m128 pairs = _mm_add_ps(sq, shuffle<3, 2, 1, 0>(sq));
   return _mm_add_ps(shuffle<0, 0, 0, 0>(pairs), shuffle<1, 1, 1, 1>(pairs));
 }
+/// glm::inverse(q): the conjugate over the squared length.
+inline __m128 inverse(__m128 q) {
+  const __m128 conjugate = _mm_xor_ps(q, _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f));
+  return _mm_div_ps(conjugate, dot(q));
+}
 
 }  // namespace detail
 
@@ -113,9 +115,7 @@ inline Quat multiply(const Quat& p, const Quat& q) {
 }
 /// glm::inverse(q): the conjugate over the squared length.
 inline Quat inverse(const Quat& q) {
-  const __m128 v = detail::load(q);
-  const __m128 conjugate = _mm_xor_ps(v, _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f));
-  return detail::toQuat(_mm_div_ps(conjugate, detail::dot(v)));
+  return detail::toQuat(detail::inverse(detail::load(q)));
 }
 /// glm::normalize(q): identity for a length of 0 or less, else q times one over its length.
 inline Quat normalize(const Quat& q) {
@@ -129,11 +129,11 @@ inline Quat normalize(const Quat& q) {
 ///   position = pp + pr * (ps * lp), rotation = pr * lr, scale = ps * ls.
 inline void compose(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Lanes3& lp,
                     const Quat& lr, const Lanes3& ls, Lanes3& wp, Quat& wr, Lanes3& ws) {
-  const __m128 r = detail::loadLanes(pr);
+  const __m128 r = detail::load(pr);
   const __m128 s = detail::load(ps);
   detail::store(wp,
                 _mm_add_ps(detail::load(pp), detail::rotate(r, _mm_mul_ps(s, detail::load(lp)))));
-  detail::store(wr, detail::multiply(r, detail::loadLanes(lr)));
+  detail::store(wr, detail::multiply(r, detail::load(lr)));
   detail::store(ws, _mm_mul_ps(s, detail::load(ls)));
 }
 
@@ -142,14 +142,12 @@ inline void compose(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const La
 /// normalize(inverse(pr) * q).
 inline void toLocal(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p,
                     const Quat& q, Lanes3& lp, Quat& lr) {
-  const __m128 r = detail::loadLanes(pr);
-  const __m128 conjugate = _mm_xor_ps(r, _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f));
-  const __m128 inv = _mm_div_ps(conjugate, detail::dot(r));
+  const __m128 inv = detail::inverse(detail::load(pr));
   const __m128 unrotated = detail::rotate(inv, _mm_sub_ps(detail::load(p), detail::load(pp)));
   const __m128 s = detail::load(ps);
   const __m128 zero = _mm_cmpeq_ps(s, _mm_setzero_ps());
   detail::store(lp, _mm_andnot_ps(zero, _mm_div_ps(unrotated, s)));
-  lr = normalize(detail::toQuat(detail::multiply(inv, detail::loadLanes(q))));
+  lr = normalize(detail::toQuat(detail::multiply(inv, detail::load(q))));
 }
 
 #else

@@ -52,15 +52,17 @@ void Transform::setPositionAndRotation(const Vec3& world, const Quat& q) {
   const bool wasStale = worldStale_;
   composeWorld(p);
   ++worldVersion_;
-  if (!wasStale)  // a stale transform has stale children already
-    for (const auto& child : owner_->children())
-      child->transform().markWorldChanged();
+  if (!wasStale) markChildrenChanged();  // a stale transform has stale children already
 }
 
 void Transform::markWorldChanged() {
   if (worldStale_) return;  // everything below is stale already
   worldStale_ = true;
   ++worldVersion_;
+  markChildrenChanged();
+}
+
+void Transform::markChildrenChanged() {
   for (const auto& child : owner_->children())
     child->transform().markWorldChanged();
 }

@@ -110,6 +110,7 @@ class Transform {
     if (worldStale_) computeWorld();
   }
   void computeWorld() const;
+  void markChildrenChanged();
   /// The world values from the parent's (up to date) ones and the local values.
   void composeWorld(const Transform* parent) const;
 
