@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/app_fixture.h"
@@ -13,6 +14,8 @@
 #include "app/frontend/window_input.h"
 #include "platform/packages/bike/bike.h"
 #include "platform/packages/joystick/joystick.h"
+#include "platform/prefs/prefs.h"
+#include "platform/prefs/prefs_service.h"
 #include "platform/script/scenario_runner.h"
 #include "platform/ui/ui.h"
 
@@ -195,6 +198,66 @@ TEST(RecordedGame, ArrowKeysHoldTheBikesButtons) {
   EXPECT_NE(text.find("pointer-down Canvas/BikeCanvas/Accelerate"), std::string::npos) << text;
   EXPECT_NE(text.find("pointer-up Canvas/BikeCanvas/Left"), std::string::npos) << text;
   EXPECT_EQ(text.find("stick-hold"), std::string::npos) << "the keys do not steer the stick";
+}
+
+// Every stored key is expected by the kind it is stored as: a float as a number the replay
+// compares, a string as quoted text (even one that reads as a number), what no script line can
+// carry as a comment. A replay from the same store passes; one whose float or whose text
+// differs fails on that key.
+TEST(RecordedGame, EveryPreferenceIsExpectedByItsStoredKindAndTheReplayChecksIt) {
+  const auto seed = [](AppFixture& app, float aim, const char* name) {
+    platform::Prefs& p = *platform::prefsOf(*app.engine);
+    p.setInt("Rounds", -3);
+    p.setFloat("Aim", aim);
+    p.setFloat("Far", 1234567.5f);
+    p.setString("Level", "12");
+    p.setString("Name", name);
+    p.setFloat("Broken", std::numeric_limits<float>::quiet_NaN());
+    p.setString("Note", "two\nlines");
+  };
+  AppFixture played("record-prefs");
+  ASSERT_TRUE(played.install());
+  seed(played, 0.1f, "say \"hi\"");
+  const auto record = played.dataDir / "prefs.rcs";
+  app::ScenarioRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open(record, error)) << error;
+  ASSERT_TRUE(played.engine->scenes().loadSceneNow("MainMenu3"));
+  recorder.begin("MainMenu3", played.options.seed, played.options.dt);
+  Player p(played, recorder);
+  p.frames(3);
+  recorder.finish(*played.engine);
+
+  const std::string text = readAll(record);
+  for (const char* line :
+       {"expect-pref Rounds -3\n", "expect-pref Aim 0.1\n", "expect-pref Far 1234567.5\n",
+        "expect-pref Level \"12\"\n", "expect-pref Name \"say \\\"hi\\\"\"\n",
+        "# expect-pref Broken: ", "# expect-pref Note: "})
+    EXPECT_NE(text.find(line), std::string::npos) << "the record lacks " << line << "\n" << text;
+
+  struct Replay {
+    const char* what;
+    float aim;
+    const char* name;
+    const char* failsOn;  // null: passes
+  };
+  for (const Replay& r : {Replay{"the same store", 0.1f, "say \"hi\"", nullptr},
+                          Replay{"another float", 0.11f, "say \"hi\"", "\"Aim\""},
+                          Replay{"another text", 0.1f, "say hi", "\"Name\""}}) {
+    SCOPED_TRACE(r.what);
+    AppFixture replay("replay-prefs");
+    ASSERT_TRUE(replay.install());
+    seed(replay, r.aim, r.name);
+    platform::ScenarioRunner runner(*replay.engine, replay.options.dt);
+    std::string message;
+    const platform::ScriptStatus status = runner.runFile(record, message);
+    if (!r.failsOn) {
+      EXPECT_EQ(status, platform::ScriptStatus::Passed) << message << "\n" << text;
+    } else {
+      EXPECT_NE(status, platform::ScriptStatus::Passed);
+      EXPECT_NE(message.find(r.failsOn), std::string::npos) << message;
+    }
+  }
 }
 
 // A record the disk refuses is a failure the caller hears of, not a game "recorded".

@@ -1,6 +1,8 @@
 #include "app/frontend/scenario_recorder.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -14,7 +16,10 @@ namespace app {
 
 std::string ScenarioRecorder::argument(std::string_view text) {
   const bool plain = !text.empty() && text.find_first_of(" \t\"#\\") == std::string_view::npos;
-  if (plain) return std::string(text);
+  return plain ? std::string(text) : quoted(text);
+}
+
+std::string ScenarioRecorder::quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
@@ -22,6 +27,22 @@ std::string ScenarioRecorder::argument(std::string_view text) {
   }
   return out + "\"";
 }
+
+namespace {
+
+// A script line ends at a line break, and a quoted argument cannot escape one.
+bool fitsOneLine(std::string_view text) {
+  return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+// `x` in the fewest digits that read back as the same float.
+std::string floatText(float x) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, x).ptr;
+  return std::string(buf, end);
+}
+
+}  // namespace
 
 bool ScenarioRecorder::open(const std::filesystem::path& file, std::string& error) {
   out_.open(file, std::ios::out | std::ios::trunc);
@@ -99,8 +120,11 @@ bool ScenarioRecorder::finish(platform::Engine& engine) {
        << "expect-scene " << argument(engine.scenes().activeName()) << "\n";
   engine.forEachObject([&](platform::SceneObject& o) {
     const platform::Text* t = o.getComponent<platform::Text>();
-    if (t && t->enabled() && !t->text.empty())
+    if (!t || !t->enabled() || t->text.empty()) return true;
+    if (fitsOneLine(t->text))
       out_ << "expect-text " << argument(o.path()) << " " << argument(t->text) << "\n";
+    else
+      out_ << "# expect-text " << argument(o.path()) << ": its text has a line break\n";
     return true;
   });
   if (const platform::Prefs* prefs = platform::prefsOf(engine)) {
@@ -109,10 +133,29 @@ bool ScenarioRecorder::finish(platform::Engine& engine) {
       if (std::find(std::begin(game::keys::DesktopSettings), std::end(game::keys::DesktopSettings),
                     key) != std::end(game::keys::DesktopSettings))
         continue;
-      if (prefs->getInt(key, 0) == prefs->getInt(key, 1))
-        out_ << "expect-pref " << argument(key) << " " << prefs->getInt(key, 0) << "\n";
-      else if (prefs->getFloat(key, 0.0f) != prefs->getFloat(key, 1.0f))
-        out_ << "expect-pref " << argument(key) << " " << argument(prefs->getString(key)) << "\n";
+      // Each key by the kind it is stored as: an integer or a float as a number (the replay
+      // compares numbers within its tolerance), a string quoted (compared as text, exactly).
+      // What no script line can say is noted, not checked.
+      std::string value, unchecked;
+      if (const auto i = prefs->findInt(key)) {
+        value = std::to_string(*i);
+      } else if (const auto f = prefs->findFloat(key)) {
+        if (std::isfinite(*f))
+          value = floatText(*f);
+        else
+          unchecked = "it holds " + floatText(*f) + ", which is no number a script compares";
+      } else if (const auto text = prefs->findString(key)) {
+        if (fitsOneLine(*text))
+          value = quoted(*text);
+        else
+          unchecked = "its text has a line break";
+      } else {
+        unchecked = "its value reads as no integer, float or string";
+      }
+      if (unchecked.empty())
+        out_ << "expect-pref " << argument(key) << " " << value << "\n";
+      else
+        out_ << "# expect-pref " << argument(key) << ": " << unchecked << "\n";
     }
   }
   out_.flush();

@@ -16,7 +16,7 @@ namespace app {
 /// command that gives the game the same input headless (press, pointer-down,
 /// pointer-up, key-down, key-up, stick-hold, stick-release, slider-drag, scroll), with `frames N`
 /// for the frames run between them. At the end it adds what the game reached
-/// (the scene, every label on screen, and the preference keys it knows of),
+/// (the scene, every label on screen, and every preference key by its stored kind),
 /// so running the script headless checks that the replay reaches the same.
 ///
 /// Lines go to the file as they are made, so a game that ends badly keeps its record.
@@ -60,6 +60,8 @@ class ScenarioRecorder {
 
   /// `text` as one script argument: quoted when it holds a space, a quote or a '#', or is empty.
   static std::string argument(std::string_view text);
+  /// `text` in double quotes, with '"' and '\\' escaped (how the script reader takes them).
+  static std::string quoted(std::string_view text);
 
  private:
   void flushFrames();

@@ -422,7 +422,11 @@ std::optional<int> Prefs::findInt(std::string_view key) const {
 }
 
 float Prefs::getFloat(std::string_view key, float def) const {
-  float result = def;
+  return findFloat(key).value_or(def);
+}
+
+std::optional<float> Prefs::findFloat(std::string_view key) const {
+  std::optional<float> result;
   readRow(key, [&](sqlite3_stmt* stmt) {
     if (!columnIs(stmt, 0, kFloatKind)) return;
     switch (sqlite3_column_type(stmt, 1)) {
@@ -440,12 +444,17 @@ float Prefs::getFloat(std::string_view key, float def) const {
 }
 
 std::string Prefs::getString(std::string_view key, std::string_view def) const {
-  std::string result(def);
+  if (std::optional<std::string> s = findString(key)) return std::move(*s);
+  return std::string(def);
+}
+
+std::optional<std::string> Prefs::findString(std::string_view key) const {
+  std::optional<std::string> result;
   readRow(key, [&](sqlite3_stmt* stmt) {
     if (!columnIs(stmt, 0, kStringKind) || sqlite3_column_type(stmt, 1) != SQLITE_TEXT) return;
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1));
-    result.assign(data ? data : "", data ? size : 0);
+    result.emplace(data ? data : "", data ? size : 0);
   });
   return result;
 }

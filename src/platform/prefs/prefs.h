@@ -79,8 +79,12 @@ class Prefs {
   std::optional<int> findInt(std::string_view key) const;
   /// The stored float, or `def` when the key is absent or holds another type.
   float getFloat(std::string_view key, float def = 0.0f) const;
+  /// The stored float (a NaN included), or nothing when the key is absent or holds another type.
+  std::optional<float> findFloat(std::string_view key) const;
   /// The stored string, or `def` when the key is absent or holds another type.
   std::string getString(std::string_view key, std::string_view def = "") const;
+  /// The stored string, or nothing when the key is absent or holds another type.
+  std::optional<std::string> findString(std::string_view key) const;
 
   /// Stores an integer under `key`, replacing any value of any type.
   void setInt(std::string_view key, int value);

@@ -39,11 +39,9 @@ StoredPref readPref(const Prefs& prefs, const std::string& key) {
     s.number = *i;
     return s;
   }
-  // A float key reads the same whatever the default; a NaN (never equal to itself) too.
-  const float a = prefs.getFloat(key, 0.0f), b = prefs.getFloat(key, 1.0f);
-  if (a == b || (std::isnan(a) && std::isnan(b))) {
+  if (auto f = prefs.findFloat(key)) {
     s.kind = StoredPref::Kind::Number;
-    s.number = a;
+    s.number = *f;
     return s;
   }
   s.kind = StoredPref::Kind::Text;
