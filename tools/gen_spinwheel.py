@@ -29,6 +29,8 @@ TURNING_TIME = 2.0  # shorter than the wheels' collider pauses (2.4 s, 3.0 s, 4.
 SOUNDS = {
     "wheeltick": sound("wheel_tick", 0.8),
     "cointick": sound("coin_tick", 0.6),
+    # The win: a sting at full level, as the missions' own.
+    "wheelwin": sound("wheel_win"),
 }
 CLASSIC_STOPS = 12  # the classic wheel's 30-degree stops; the pointer shows a stop's middle
 
@@ -214,7 +216,7 @@ def managers():
              TurnButton=ref(f"{canvas}/Classic/TurnButton", "Button"),
              Circle=ref(f"{canvas}/Classic/Circle"),
              CoinsDeltaText=ref(f"{canvas}/Counters/CoinsDelta", "Text"),
-             CountSound=ref(MANAGERS, "AudioSource"), CountTick="cointick"),
+             CountSound=ref(MANAGERS, "AudioSource"), CountTick="cointick", WinSting="wheelwin"),
         comp("AudioSource", playOnAwake=False),
         comp("TryManager", IntialTries=TRIES),
         comp("RewardedVideo",

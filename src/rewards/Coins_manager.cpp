@@ -206,6 +206,7 @@ void Coins_manager::compare() {
       OnWinGems();
       OnWinDiamonds();
     }
+    if (display) display->playWin();
   }
   // Each result pays once.
   clearResults();

@@ -117,6 +117,11 @@ void FortuneWheelManager::tick() {
   if (s && CountTick.get()) s->playOneShot(CountTick.get());
 }
 
+void FortuneWheelManager::playWin() {
+  platform::AudioSource* s = CountSound.get();
+  if (s && WinSting.get()) s->playOneShot(WinSting.get());
+}
+
 // --- Classic wheel -------------------------------------------------------------------------
 
 void FortuneWheelManager::onFrame() {
@@ -195,10 +200,11 @@ void FortuneWheelManager::endTurn() {
   _isStarted = false;
   _startAngle = std::fmod(_finalAngle, 360.0f);
   const int prize = prizeFor(_startAngle);
-  if (Coins_manager* wallet = Coins_manager::instance.get())
-    wallet->change(Currency::Coins, prize);
-  else
+  if (Coins_manager* wallet = Coins_manager::instance.get()) {
+    if (wallet->change(Currency::Coins, prize)) playWin();
+  } else {
     engine().log().error("FortuneWheelManager: no wallet in the scene, the prize is not paid");
+  }
   showDelta("+" + std::to_string(prize));
   if (SpinCount % 2 == 0) {
     engine().log().info("SpinCount   " + std::to_string(SpinCount));
@@ -234,6 +240,7 @@ void FortuneWheelManager::describe(platform::TypeInfo<FortuneWheelManager>& t) {
       .field("TurnCost", &T::TurnCost)
       .field("CountSound", &T::CountSound)
       .field("CountTick", &T::CountTick)
+      .field("WinSting", &T::WinSting)
       .field("NotEnoughTries", &T::NotEnoughTries)
       .field("_isStarted", &T::_isStarted)
       .field("_sectorsAngles", &T::_sectorsAngles)

@@ -43,6 +43,9 @@ class FortuneWheelManager : public platform::Component {
   // Plays the count-up ticks (one-shots); nothing sounds without both.
   platform::Ref<platform::AudioSource> CountSound;
   platform::Ref<platform::AudioClip> CountTick;
+  // The sting of a round that pays a prize, through CountSound: the classic wheel's turns,
+  // the prize wheels' results and the two-wheel game's matches each play it once.
+  platform::Ref<platform::AudioClip> WinSting;
 
   // --- Classic wheel ---------------------------------------------------------------------
   platform::Ref<platform::SceneObject> NotEnoughTries;
@@ -71,6 +74,8 @@ class FortuneWheelManager : public platform::Component {
   void countTo(Currency c, int from, int to);
   // Shows `value` on `c`'s label at once, with no count.
   void showNow(Currency c, int value);
+  // A round has paid its prize: plays WinSting (the round's decider calls it once).
+  void playWin();
 
   // The count-up sequences, one per currency.
   platform::Sequence UpdateCoinsAmount();

@@ -26,9 +26,12 @@ void Spin_wheel_1::onCollisionEnter2D(const platform::Collision2D& collision) {
   log.info("Spin Count  " + std::to_string(spins));
   log.info(tag);
 
+  // The prize by the flags' payout tables; a round that pays one plays the win once.
+  bool won = false;
   if (random_spinwheel) {
     if (tag == "Coins") {
       wallet->OnWinCoins();
+      won = true;
       log.info("You Won Coins");
     } else {
       log.info("Better Luck Next Time");
@@ -37,15 +40,19 @@ void Spin_wheel_1::onCollisionEnter2D(const platform::Collision2D& collision) {
   if (diamonds_Spin_wheel) {
     if (tag == "10") {
       wallet->OnWin10Diamonds();
+      won = true;
       log.info("You Won");
     } else if (tag == "Diamonds") {
       wallet->OnWinDiamonds();
+      won = true;
       log.info("You Won");
     } else if (tag == "Jewels") {
       wallet->OnWinGems();
+      won = true;
       log.info("You Won");
     } else if (tag == "Coins") {
       wallet->OnWinCoins();
+      won = true;
       log.info("You Won coins");
     } else {
       log.info("Better Luck Next Time");
@@ -56,13 +63,16 @@ void Spin_wheel_1::onCollisionEnter2D(const platform::Collision2D& collision) {
       log.info("Better Luck Next Time");
     } else if (tag == "Coins") {
       wallet->OnWinCoins();
+      won = true;
     } else {
       wallet->OnWinCoins();
       wallet->OnWin10Diamonds();
       wallet->OnWinGems();
+      won = true;
       log.info("You Won coins");
     }
   }
+  if (won && display) display->playWin();
 
   ++spins;
   const int no = wallet->no;

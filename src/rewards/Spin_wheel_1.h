@@ -9,7 +9,8 @@ namespace game {
 
 // The pointer of a prize wheel: when the wheel's sectors come back on after a turn, the sector
 // under the pointer touches it and its tag decides the prize, by the payout tables the flags
-// select. One result per round; results pace the interstitials of mini-games 2, 5 and 7.
+// select. One result per round, and a round that pays plays the display's win sting once;
+// results pace the interstitials of mini-games 2, 5 and 7.
 class Spin_wheel_1 : public platform::Component {
  public:
   bool diamonds_Spin_wheel = false;

@@ -55,8 +55,10 @@ TEST(ClassicWheel, ATurnCostsAndPaysThroughTheWallet) {
   const float off = platform::wrapDegrees(f.circle.transform().localEulerAngles().z - halfway);
   EXPECT_LT(std::min(off, 360.0f - off), 6.0f);
   f.display.TurnWheel();  // ignored while turning
+  EXPECT_EQ(f.wins(), 0) << "the win waits for the stop";
   f.run(2.2);
   EXPECT_FALSE(f.display._isStarted);
+  EXPECT_EQ(f.wins(), 1);
   const int prize = FortuneWheelManager::prizeFor(f.display._startAngle);
   EXPECT_EQ(f.stored(keys::Coins), 700 + prize);
   EXPECT_EQ(f.delta.text, "+" + std::to_string(prize));
@@ -65,6 +67,7 @@ TEST(ClassicWheel, ATurnCostsAndPaysThroughTheWallet) {
   EXPECT_EQ(f.display.CurrentCoinsAmount, 700 + prize);
   EXPECT_FALSE(f.delta.sceneObject().activeSelf());
   EXPECT_EQ(f.spins(), 1);
+  EXPECT_EQ(f.wins(), 1) << "once a turn";
 }
 
 TEST(ClassicWheel, ThreeSixtyPaysAThousand) {

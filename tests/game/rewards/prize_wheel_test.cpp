@@ -40,6 +40,9 @@ void expectPayout(const Payout& p) {
   EXPECT_EQ(f.stored(keys::Diamonds), p.diamonds) << p.table << " " << p.tag;
   EXPECT_EQ(f.stored(keys::Gems), p.gems) << p.table << " " << p.tag;
   EXPECT_EQ(f.spins(), 1) << p.table << " " << p.tag;
+  EXPECT_EQ(f.wins(), p.coins || p.diamonds || p.gems ? 1 : 0)
+      << p.table << " " << p.tag
+      << ": a round that pays plays the win once, one that does not never";
 }
 
 }  // namespace
@@ -66,10 +69,12 @@ TEST(PrizeWheel, AStopTouchingSeveralSectorsPaysOnce) {
   f.run(3.0);
   EXPECT_EQ(f.stored(keys::Diamonds), 10);
   EXPECT_EQ(f.spins(), 1);
+  EXPECT_EQ(f.wins(), 1);
   // The next round pays again.
   f.spinner(w).StartSpinning();
   f.run(3.0);
   EXPECT_EQ(f.stored(keys::Diamonds), 20);
+  EXPECT_EQ(f.wins(), 2);
   EXPECT_EQ(f.stored(keys::Coins), 10000 - 600);
 }
 

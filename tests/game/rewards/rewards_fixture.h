@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/game_fixture.h"
+#include "platform/audio/audio_source.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/text.h"
 #include "rewards/Coins_manager.h"
@@ -23,12 +24,16 @@ struct WalletFixture : GameFixture {
   platform::SceneObject& game0 = engine->createObject("Game0");
   platform::SceneObject& game1 = engine->createObject("Game1");
   game::FortuneWheelManager& display = displayObject.addComponent<game::FortuneWheelManager>();
+  platform::AudioSource& displaySound = displayObject.addComponent<platform::AudioSource>();
   game::Coins_manager& wallet = walletObject.addComponent<game::Coins_manager>();
 
   explicit WalletFixture(const std::filesystem::path& prefsFile = {}) : GameFixture(prefsFile) {
     display.CurrentCoinsText = &coinsLabel;
     display.Diamonds = &diamondsLabel;
     display.Gems = &gemsLabel;
+    displaySound.playOnAwake = false;
+    display.CountSound = &displaySound;
+    display.WinSting = &clip("win");
     diamondsLabel.text = "scene";
     gemsLabel.text = "scene";
     wallet.FortuneWheelManager = &display;
@@ -46,6 +51,13 @@ struct WalletFixture : GameFixture {
     prefs->setInt(game::keys::first_time, firstTime);
   }
   int stored(std::string_view key) const { return prefs->getInt(key, 0); }
+  // Times the display's win sting has played.
+  int wins() const {
+    int n = 0;
+    for (const platform::PlayRecord& r : audio->plays())
+      n += r.clip.get() == display.WinSting.get();
+    return n;
+  }
   // The wallet loads in its first frame.
   void start() { engine->step(1.0 / 60); }
   // Long enough for every count-up to end.

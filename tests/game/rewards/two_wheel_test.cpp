@@ -57,6 +57,7 @@ TEST(TwoWheelGame, PaysWhenBothWheelsAgree) {
     EXPECT_EQ(f.stored(keys::Diamonds), c.diamonds) << c.a << "/" << c.b;
     EXPECT_EQ(f.stored(keys::Gems), c.gems) << c.a << "/" << c.b;
     EXPECT_EQ(f.spins(), 1);
+    EXPECT_EQ(f.wins(), c.coins || c.diamonds || c.gems ? 1 : 0) << c.a << "/" << c.b;
   }
 }
 
