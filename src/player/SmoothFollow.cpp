@@ -106,35 +106,66 @@ bool segmentMeetsBox(const platform::Vec3& a, const platform::Vec3& b, const pla
 
 }  // namespace
 
+void SmoothFollow::gatherProps() {
+  engine().findObjectsOfType(found_);
+  props_.clear();
+  for (platform::ModelRenderer* r : found_) {
+    // What has a collider is the cast's to keep out of; bodies are looked through.
+    const platform::SceneObject& o = r->sceneObject();
+    const bool canHide = !o.getComponentInParent<platform::Collider>() &&
+                         !o.getComponentInParent<platform::Rigidbody>();
+    if (!canHide && r->occlusionFade == 1.0f) continue;
+    Prop p;
+    p.renderer = r;
+    p.canHide = canHide;
+    props_.push_back(p);
+  }
+  propsVersion_ = engine().structureVersion();
+  propsMade_ = true;
+}
+
+bool SmoothFollow::refreshBox(Prop& p) {
+  platform::ModelRenderer& r = *p.renderer;
+  const platform::Model* m = r.loadedModel();
+  const std::uint32_t version = r.sceneObject().transform().worldVersion();
+  if (p.boxed && version == p.worldVersion && m == p.model && r.center == p.center &&
+      r.rotation == p.rotation && r.scale == p.scale)
+    return m != nullptr;
+  p.boxed = true;
+  p.worldVersion = version;
+  p.model = m;
+  p.center = r.center;
+  p.rotation = r.rotation;
+  p.scale = r.scale;
+  if (!m) return false;
+  const auto [lo, hi] = m->restBounds();
+  const glm::mat4 world = r.modelMatrix();
+  p.lo = platform::Vec3(1e30f);
+  p.hi = platform::Vec3(-1e30f);
+  for (int c = 0; c < 8; ++c) {
+    const platform::Vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y,
+                                (c & 4) ? hi.z : lo.z);
+    const platform::Vec3 w = platform::Vec3(world * glm::vec4(corner, 1.0f));
+    p.lo = glm::min(p.lo, w);
+    p.hi = glm::max(p.hi, w);
+  }
+  return true;
+}
+
 void SmoothFollow::fadeOccluders(const platform::Vec3& eye, const platform::Vec3& look, float dt) {
   // Only where models are read (the window): elsewhere there is no look to fade.
   if (!engine().hasAssetFactory(platform::AssetKind::Model)) return;
-  engine().findObjectsOfType(props_);
+  if (!propsMade_ || propsVersion_ != engine().structureVersion()) gatherProps();
   const float k = platform::clamp01(occluderFadeRate * dt);
   const platform::Vec3 r(occluderRadius);
-  for (platform::ModelRenderer* prop : props_) {
-    const platform::Model* m = prop->loadedModel();
-    bool inTheWay = false;
-    // What has a collider is the cast's to keep out of; bodies are looked through.
-    if (m && occluderAlpha < 1.0f &&
-        !prop->sceneObject().getComponentInParent<platform::Collider>() &&
-        !prop->sceneObject().getComponentInParent<platform::Rigidbody>()) {
-      const auto [lo, hi] = m->restBounds();
-      const glm::mat4 world = prop->modelMatrix();
-      platform::Vec3 wlo(1e30f), whi(-1e30f);
-      for (int c = 0; c < 8; ++c) {
-        const platform::Vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y,
-                                    (c & 4) ? hi.z : lo.z);
-        const platform::Vec3 w = platform::Vec3(world * glm::vec4(corner, 1.0f));
-        wlo = glm::min(wlo, w);
-        whi = glm::max(whi, w);
-      }
-      inTheWay = segmentMeetsBox(eye, look, wlo - r, whi + r);
-    }
+  for (Prop& p : props_) {
+    const bool inTheWay = p.canHide && occluderAlpha < 1.0f && refreshBox(p) &&
+                          segmentMeetsBox(eye, look, p.lo - r, p.hi + r);
+    platform::ModelRenderer& prop = *p.renderer;
     const float wanted = inTheWay ? occluderAlpha : 1.0f;
-    if (prop->occlusionFade == wanted) continue;
-    prop->occlusionFade += (wanted - prop->occlusionFade) * k;
-    if (std::abs(prop->occlusionFade - wanted) < 0.01f) prop->occlusionFade = wanted;
+    if (prop.occlusionFade == wanted) continue;
+    prop.occlusionFade += (wanted - prop.occlusionFade) * k;
+    if (std::abs(prop.occlusionFade - wanted) < 0.01f) prop.occlusionFade = wanted;
   }
 }
 

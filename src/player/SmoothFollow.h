@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/reflect/type_info.h"
@@ -7,6 +8,7 @@
 #include "platform/scene/scene_object.h"
 
 namespace platform {
+class Model;
 class ModelRenderer;
 }
 
@@ -20,6 +22,10 @@ namespace game {
 // (the player's, enemy cars) never pull it in: only the city's static colliders.
 // Scenery the cast cannot see (a model with no collider above it: lamp posts, trees) fades
 // while it stands between the camera and its target, and comes back once it no longer does.
+// Those props and their world boxes are kept from frame to frame: the list is made again only
+// when the scene's objects change (Engine::structureVersion), a box only when its prop moved
+// (Transform::worldVersion) or its model or placement changed, so a frame costs one box test
+// per prop.
 class SmoothFollow : public platform::Component {
  public:
   platform::Ref<platform::SceneObject> target;
@@ -67,8 +73,31 @@ class SmoothFollow : public platform::Component {
   // Eases the props between `eye` and `look` toward occluderAlpha, the others back to opaque.
   void fadeOccluders(const platform::Vec3& eye, const platform::Vec3& look, float dt);
 
-  // The model renderers of the frame (kept room).
-  std::vector<platform::ModelRenderer*> props_;
+  // A model renderer the fade looks after, with its world box as of `worldVersion`.
+  struct Prop {
+    platform::ModelRenderer* renderer = nullptr;
+    // False for a renderer with a collider or body above it: never in the way, only brought
+    // back to opaque (it was faded before it got one).
+    bool canHide = true;
+    // What the box was made from: the transform's world version, the model, and the renderer's
+    // own placement; the box is made on the first frame that needs it.
+    bool boxed = false;
+    std::uint32_t worldVersion = 0;
+    const platform::Model* model = nullptr;
+    platform::Vec3 center{0.0f}, rotation{0.0f}, scale{1.0f};
+    platform::Vec3 lo{0.0f}, hi{0.0f};
+  };
+  // Makes props_ again from the scene's model renderers.
+  void gatherProps();
+  // Brings `p`'s box up to date; false when it has no model to draw.
+  static bool refreshBox(Prop& p);
+
+  std::vector<Prop> props_;
+  // The scene's model renderers when props_ was made (kept room), and the structure version
+  // it was made at; props_ is not made yet while `propsMade_` is false.
+  std::vector<platform::ModelRenderer*> found_;
+  std::uint64_t propsVersion_ = 0;
+  bool propsMade_ = false;
   // How far along the line to the wanted spot the camera stands; negative: not pulled in.
   float reach_ = -1.0f;
   // The height the follow step eased to before a wall pulled the camera in; the next

@@ -179,6 +179,7 @@ void Engine::updateHierarchy(SceneObject& root, bool parentActive) {
     // An unchanged state leaves the subtree as it is, unless it has only now
     // entered the scene (placed below an inactive object).
     if (now == o.activeInHierarchy_ && wasInScene) return;
+    ++structureVersion_;
     if (now != o.activeInHierarchy_) changed.push_back(&o);
     o.activeInHierarchy_ = now;
     for (auto& ch : o.children_)
@@ -214,6 +215,7 @@ SceneObject& Engine::place(std::unique_ptr<SceneObject> tree, SceneObject* paren
 }
 
 void Engine::placeRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
+  ++structureVersion_;
   // A detached holder makes the whole batch one subtree for updateHierarchy.
   std::vector<SceneObject*> placed;
   for (auto& r : roots) {
@@ -378,6 +380,7 @@ void Engine::processDestroyQueue(bool all) {
 }
 
 void Engine::teardown(SceneObject& o) {
+  ++structureVersion_;
   o.destroyQueued_ = true;
   // By index: the hooks may add components or children to the dying object.
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -399,6 +402,7 @@ void Engine::removeFromOwner(SceneObject& o) {
 
 void Engine::destroyComponentNow(Component& c) {
   if (c.destroyQueued_) return;
+  ++structureVersion_;
   disableComponent(c, true);
   c.destroyQueued_ = true;
   if (c.created_) c.onDestroyed();

@@ -124,6 +124,11 @@ class Engine {
       return true;
     });
   }
+  /// Rises whenever what a walk of the scene finds may have changed: an object placed,
+  /// destroyed, activated, deactivated or given another parent, a component attached or
+  /// destroyed. A list made from a walk (and what it read of each object's parents) stays
+  /// true while this number holds; poses are not counted (see Transform::worldVersion).
+  std::uint64_t structureVersion() const { return structureVersion_; }
   /// Visits objects depth first in scene order until `fn` returns false.
   void forEachObject(const std::function<bool(SceneObject&)>& fn,
                      bool includeInactive = false) const;
@@ -267,6 +272,7 @@ class Engine {
   std::vector<std::pair<AssetKind, AssetFactory>> assetFactories_;
   std::vector<std::pair<AssetKind, AssetCheck>> assetChecks_;
   double physicsAccumulator_ = 0.0;
+  std::uint64_t structureVersion_ = 0;
   bool inFrame_ = false;
 };
 

@@ -80,6 +80,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   if (persistent_ && newParent) persistent_ = false;
 
   parent_ = newParent;
+  ++engine_->structureVersion_;
   transform_.markWorldChanged();
   auto& to = newParent ? newParent->children_ : engine_->roots_;
   to.push_back(std::move(self));
@@ -103,6 +104,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t hookBi
   }
   Component& ref = *c;
   components_.push_back(std::move(c));
+  ++engine_->structureVersion_;
   if (activeInHierarchy_) engine_->activateComponent(ref);
   return ref;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -197,27 +199,35 @@ TEST(SmoothFollow, AFarTargetIsSeenThroughANarrowerLensANearOneThroughTheScenesO
   EXPECT_NEAR(lens.fieldOfView, 60.0f, 1e-3) << "never wider than the scene set it";
 }
 
-TEST(SmoothFollow, PropsTheCastCannotSeeFadeWhileInTheLineOfSightEased) {
-  Rig r;
-  installModelFiles(r.engine, std::filesystem::temp_directory_path());
+// Models are read (as in the window), and "pole.glb" is a unit box.
+void addPoleModel(Engine& engine) {
+  installModelFiles(engine, std::filesystem::temp_directory_path());
   auto pole = std::make_unique<Model>("pole.glb");
   ModelPrimitive box;
   box.mesh = buildPrimitive(PrimitiveShape::Box);
   pole->primitives.push_back(std::move(box));
   pole->nodes.push_back(ModelNode{});
   pole->nodes[0].primitives = {0};
-  r.engine.addAsset(std::move(pole));
-  // Poles 6 tall and 0.3 wide, a third of a metre beside the line from the camera's spot
-  // (0, 3, 5) to the target (0, 1, 10) at 7.5 along it, one well beside it, one with a
-  // collider (the wall cast's to keep out of, not to fade).
-  const auto place = [&](const char* name, Vec3 at) {
-    SceneObject& o = r.engine.createObject(name);
-    o.transform().setPosition(at);
-    auto& m = o.addComponent<ModelRenderer>();
-    m.model = "pole.glb";
-    m.scale = Vec3(0.3f, 6.0f, 0.3f);
-    return &m;
-  };
+  engine.addAsset(std::move(pole));
+}
+
+// A pole 6 tall and 0.3 wide at `at` (local to `parent` when given).
+ModelRenderer* placePole(Engine& engine, const char* name, Vec3 at, SceneObject* parent = nullptr) {
+  SceneObject& o = engine.createObject(name, parent);
+  o.transform().setLocalPosition(at);
+  auto& m = o.addComponent<ModelRenderer>();
+  m.model = "pole.glb";
+  m.scale = Vec3(0.3f, 6.0f, 0.3f);
+  return &m;
+}
+
+TEST(SmoothFollow, PropsTheCastCannotSeeFadeWhileInTheLineOfSightEased) {
+  Rig r;
+  addPoleModel(r.engine);
+  // Poles a third of a metre beside the line from the camera's spot (0, 3, 5) to the target
+  // (0, 1, 10) at 7.5 along it, one well beside it, one with a collider (the wall cast's to
+  // keep out of, not to fade).
+  const auto place = [&](const char* name, Vec3 at) { return placePole(r.engine, name, at); };
   ModelRenderer* inLine = place("InLine", {0.35f, 0, 7.5f});
   ModelRenderer* beside = place("Beside", {2.0f, 0, 7.5f});
   ModelRenderer* solid = place("Solid", {0, 0, 8.5f});
@@ -241,4 +251,69 @@ TEST(SmoothFollow, PropsTheCastCannotSeeFadeWhileInTheLineOfSightEased) {
   EXPECT_LT(inLine->occlusionFade, 1.0f);
   r.frames(60, 1.0 / 60);
   EXPECT_FLOAT_EQ(inLine->occlusionFade, 1.0f);
+}
+
+// The props and their boxes are kept between frames: whatever changes after the first frames
+// (a prop placed, moved with its parent, given or rid of a collider above it, destroyed) is
+// seen by the next frame's fade, not left to a stale list.
+TEST(SmoothFollow, TheFadeSeesPropsThatChangeAfterTheFirstFrames) {
+  const Vec3 inLine{0.35f, 0, 7.5f}, beside{2.0f, 0, 7.5f};
+  struct Case {
+    const char* what;
+    // Sets the scene up before the first frame; returns the prop to watch after the change.
+    std::function<ModelRenderer*(Engine&)> change;
+    bool faded;
+  };
+  const Case cases[] = {
+      {"a prop placed in the line", [&](Engine& e) { return placePole(e, "Late", inLine); }, true},
+      {"a prop whose parent moves it into the line",
+       [&](Engine& e) {
+         e.find("Lamp")->transform().setPosition(inLine);
+         return e.find("Lamp/Pole")->getComponent<ModelRenderer>();
+       },
+       true},
+      {"a faded prop whose parent gets a collider",
+       [&](Engine& e) {
+         e.find("Near")->addComponent<BoxCollider>();
+         return e.find("Near/Pole")->getComponent<ModelRenderer>();
+       },
+       false},
+      {"a prop whose parent loses its collider",
+       [&](Engine& e) {
+         SceneObject* wall = e.find("Wall");
+         e.destroy(*wall->getComponent<BoxCollider>());
+         return wall->findChild("Pole")->getComponent<ModelRenderer>();
+       },
+       true},
+      {"a faded prop destroyed, another placed in the line",
+       [&](Engine& e) {
+         e.destroy(*e.find("Near"));
+         return placePole(e, "Next", inLine);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    addPoleModel(r.engine);
+    r.target.transform().setPosition({0, 1, 10});
+    r.camera.transform().setPosition({0, 3, 5});
+    placePole(r.engine, "Pole", {}, &r.engine.createObject("Lamp"))
+        ->sceneObject()
+        .parent()
+        ->transform()
+        .setPosition(beside);
+    ModelRenderer* near = placePole(r.engine, "Pole", {}, &r.engine.createObject("Near"));
+    near->sceneObject().parent()->transform().setPosition(inLine);
+    SceneObject& wall = r.engine.createObject("Wall");
+    wall.transform().setPosition(inLine + Vec3(0, 0, 0.5f));
+    wall.addComponent<BoxCollider>();
+    placePole(r.engine, "Pole", {}, &wall);
+    r.frames(60, 1.0 / 60);
+    ASSERT_FLOAT_EQ(near->occlusionFade, r.follow.occluderAlpha) << "the first frames fade";
+
+    ModelRenderer* watched = c.change(r.engine);
+    r.frames(60, 1.0 / 60);
+    EXPECT_FLOAT_EQ(watched->occlusionFade, c.faded ? r.follow.occluderAlpha : 1.0f);
+  }
 }
