@@ -204,7 +204,7 @@ void MeshPass::begin(const glm::mat4& viewProjection, const LightingSetup& light
 
 void MeshPass::add(const GpuMesh& mesh, GLuint texture, bool blend, bool cull,
                    const MeshInstance& i) {
-  const Key key{mesh.vao, texture, blend, cull};
+  const Key key{mesh.vao, mesh.first, texture, blend, cull};
   auto it = index_.find(key);
   if (it == index_.end()) {
     it = index_.emplace(key, batches_.size()).first;
@@ -246,7 +246,10 @@ void MeshPass::draw(const Batch& b, std::size_t first, RenderStats& stats) {
   glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, emissive)));
   glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, uvOffset)));
   const auto copies = static_cast<GLsizei>(b.instances.size());
-  glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr, copies);
+  glDrawElementsInstanced(
+      GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
+      reinterpret_cast<void*>(static_cast<std::size_t>(b.key.first) * sizeof(std::uint32_t)),
+      copies);
   ++stats.drawCalls;
   stats.instances += copies;
   stats.triangles += static_cast<long long>(b.count / 3) * copies;

@@ -34,9 +34,11 @@ struct ShadowView {
   bool on = false;
 };
 
-/// A mesh in GPU buffers, with its vertex layout set up for the mesh pass.
+/// A mesh in GPU buffers, with its vertex layout set up for the mesh pass: `count` indices
+/// from index `first` of its buffers (several meshes may share one set of buffers).
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei first = 0;
   /// Indices drawn.
   GLsizei count = 0;
 };
@@ -98,6 +100,7 @@ class MeshPass {
  private:
   struct Key {
     GLuint vao = 0;
+    GLsizei first = 0;
     GLuint texture = 0;
     bool blend = false;
     bool cull = true;
@@ -105,8 +108,8 @@ class MeshPass {
   };
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
-      return (std::size_t{k.vao} * 0x9E3779B1u) ^ (std::size_t{k.texture} << 2) ^
-             (k.blend ? 1u : 0u) ^ (k.cull ? 2u : 0u);
+      return (std::size_t{k.vao} * 0x9E3779B1u) ^ (static_cast<std::size_t>(k.first) << 20) ^
+             (std::size_t{k.texture} << 2) ^ (k.blend ? 1u : 0u) ^ (k.cull ? 2u : 0u);
     }
   };
   // Per instance, as the vertex shader reads it: 16 + 9 + 4 + 3 + 2 floats.

@@ -21,8 +21,7 @@ constexpr Vec4 kMarkerColor{1.0f, 0.0f, 1.0f, 1.0f};
 
 GlModels::~GlModels() {
   for (auto& [m, u] : uploads_) {
-    for (GpuMesh& g : u.primitives)
-      releaseMesh(g);
+    releaseMesh(u.packed);
     for (GLuint t : u.textures)
       glDeleteTextures(1, &t);
   }
@@ -32,8 +31,23 @@ const GlModels::Uploaded& GlModels::uploaded(const Model& m) {
   auto it = uploads_.find(&m);
   if (it != uploads_.end()) return it->second;
   Uploaded u;
-  for (const ModelPrimitive& p : m.primitives)
-    u.primitives.push_back(uploadMesh(p.mesh));
+  MeshData packed;
+  for (const ModelPrimitive& p : m.primitives) {
+    GpuMesh range;
+    range.first = static_cast<GLsizei>(packed.indices.size());
+    range.count = static_cast<GLsizei>(p.mesh.indices.size());
+    const auto base = static_cast<std::uint32_t>(packed.vertices.size());
+    packed.vertices.insert(packed.vertices.end(), p.mesh.vertices.begin(), p.mesh.vertices.end());
+    for (std::uint32_t i : p.mesh.indices)
+      packed.indices.push_back(base + i);
+    u.primitives.push_back(range);
+  }
+  u.packed = uploadMesh(packed);
+  for (GpuMesh& range : u.primitives) {
+    range.vao = u.packed.vao;
+    range.vbo = u.packed.vbo;
+    range.ebo = u.packed.ebo;
+  }
   // Materials that sample one image alike share its texture (and so batch together).
   struct Made {
     int image;

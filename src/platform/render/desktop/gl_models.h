@@ -35,6 +35,9 @@ class GlModels {
 
  private:
   struct Uploaded {
+    // Every primitive's vertices and indices in one set of buffers.
+    GpuMesh packed;
+    // Each primitive's range of them.
     std::vector<GpuMesh> primitives;
     // Every texture made for the model: one per image and sampling its materials ask for.
     std::vector<GLuint> textures;

@@ -168,10 +168,12 @@ bool ShadowMaps::target(GLuint fbo, int size, const glm::mat4& viewProj, bool em
 }
 
 void ShadowMaps::Batches::add(const GpuMesh& mesh, const glm::mat4& model) {
-  auto it = index_.find(mesh.vao);
+  const std::uint64_t key =
+      (std::uint64_t{mesh.vao} << 32) | static_cast<std::uint32_t>(mesh.first);
+  auto it = index_.find(key);
   if (it == index_.end()) {
-    it = index_.emplace(mesh.vao, batches_.size()).first;
-    batches_.push_back({mesh.vao, mesh.count, {}});
+    it = index_.emplace(key, batches_.size()).first;
+    batches_.push_back({mesh.vao, mesh.first, mesh.count, {}});
   }
   batches_[it->second].models.push_back(model);
   ++count_;
@@ -204,7 +206,9 @@ void ShadowMaps::Batches::draw(GLuint instanceVbo, std::vector<glm::mat4>& uploa
     for (GLuint a = 7; a <= 12; ++a)
       glVertexAttribPointer(a, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
     const auto copies = static_cast<GLsizei>(b.models.size());
-    glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr, copies);
+    glDrawElementsInstanced(
+        GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)), copies);
     ++stats.drawCalls;
     ++stats.shadowDrawCalls;
     first += b.models.size();

@@ -70,11 +70,12 @@ class ShadowMaps {
    private:
     struct Batch {
       GLuint vao = 0;
-      GLsizei count = 0;
+      GLsizei first = 0, count = 0;
       std::vector<glm::mat4> models;
     };
     std::vector<Batch> batches_;
-    std::unordered_map<GLuint, std::size_t> index_;
+    // By vertex array and first index.
+    std::unordered_map<std::uint64_t, std::size_t> index_;
     std::size_t count_ = 0;
   };
   // Clears the map of `fbo`; true when there is something to draw, with the state set.
