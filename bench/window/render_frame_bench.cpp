@@ -5,7 +5,8 @@
 // frame, captured once, with nothing of the engine around them (the frame's floor);
 // BM_RenderPlaceholder draws the city as it was before it had models (kept in
 // bench/fixtures/placeholder: boxes and capsules), the reference a frame with models and
-// effects is held to. Allocations per drawn frame are a counter of each.
+// effects is held to; BM_RenderMainMenu draws the main menu over its street, a frame that is
+// mostly UI. Allocations per drawn frame are a counter of each.
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -36,7 +37,8 @@ struct City {
   std::unique_ptr<bench::CityRun> run;
   std::unique_ptr<platform::GlRenderer> renderer;
 
-  bool open(const std::filesystem::path& scenes, std::string& error) {
+  // With `scene` set, that scene 3 s after it loaded instead of the city in play.
+  bool open(const std::filesystem::path& scenes, std::string& error, const char* scene = nullptr) {
     platform::WindowSettings ws;
     ws.vsync = false;
     window = platform::SdlWindow::open(ws, error);
@@ -46,7 +48,16 @@ struct City {
     }
     run = std::make_unique<bench::CityRun>(scenes);
     platform::installModelFiles(run->engine(), bench::shippedAssetsDir());  // as the window does
-    if (!run->load(error) || !run->playNow(600, error)) return false;
+    if (scene) {
+      if (!run->engine().scenes().loadSceneNow(scene)) {
+        error = std::string("the scene does not load: ") + scene;
+        return false;
+      }
+      for (int i = 0; i < 180; ++i)
+        run->engine().step(bench::kFrameTime);
+    } else if (!run->load(error) || !run->playNow(600, error)) {
+      return false;
+    }
     run->engine().service<platform::Ui>()->setScreenSize(kWidth, kHeight);
     renderer = std::make_unique<platform::GlRenderer>(
         run->engine(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -71,16 +82,18 @@ void report(benchmark::State& state, const City& city, std::size_t allocations) 
   state.counters["instances"] = s.instances;
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["ui_commands"] = s.uiCommands;
+  state.counters["ui_draw_calls"] = s.uiDrawCalls;
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
   const char* vendor = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state.SetLabel(vendor ? vendor : "?");
 }
 
-void drawFrames(benchmark::State& state, const std::filesystem::path& scenes) {
+void drawFrames(benchmark::State& state, const std::filesystem::path& scenes,
+                const char* scene = nullptr) {
   City city;
   std::string error;
-  if (!city.open(scenes, error)) {
+  if (!city.open(scenes, error, scene)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -144,6 +157,11 @@ void BM_RenderPlaceholder(benchmark::State& state) {
   drawFrames(state, std::filesystem::path(ROBOCITY_BENCH_FIXTURES) / "placeholder");
 }
 BENCHMARK(BM_RenderPlaceholder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderMainMenu(benchmark::State& state) {
+  drawFrames(state, bench::shippedAssetsDir() / "scenes", "MainMenu3");
+}
+BENCHMARK(BM_RenderMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

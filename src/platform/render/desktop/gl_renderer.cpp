@@ -173,6 +173,7 @@ struct GlRenderer::Impl {
     glBindTexture(GL_TEXTURE_2D, uiTexture);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts.size()));
     ++stats->drawCalls;
+    ++stats->uiDrawCalls;
     uiVerts.clear();
   }
 

@@ -30,6 +30,8 @@ struct RenderStats {
   long long triangles = 0;
   /// UI and overlay commands drawn.
   int uiCommands = 0;
+  /// Of drawCalls, those of the UI and the overlays.
+  int uiDrawCalls = 0;
   /// Shadow maps drawn: the static map (when out of date) and the moving casters' map.
   int shadowMaps = 0;
   /// Of drawCalls, those into the shadow maps.
