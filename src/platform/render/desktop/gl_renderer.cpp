@@ -17,6 +17,7 @@
 #include "platform/render/desktop/gl_settled.h"
 #include "platform/render/desktop/gl_shadow.h"
 #include "platform/render/desktop/gl_sky.h"
+#include "platform/render/desktop/gl_ui_atlas.h"
 #include "platform/render/desktop/text_cache.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -75,6 +76,8 @@ struct GlRenderer::Impl {
   std::vector<UiVertex> uiVerts;
   GLuint uiTexture = 0;
   std::optional<UiRect> uiClip;
+  // Every image the UI samples (sprites, text pieces, plain white), shared between quads.
+  GlUiAtlas atlas;
   TextCache text;
   std::vector<PlacedText> placed;
   std::vector<UiPoint> points;
@@ -87,7 +90,7 @@ struct GlRenderer::Impl {
   UiDrawList uiList;
 
   Impl(Engine& e, std::filesystem::path font)
-      : engine(e), text(std::move(font), e.log()), particleWorld(installParticles(e)) {}
+      : engine(e), text(std::move(font), e.log(), atlas), particleWorld(installParticles(e)) {}
 
   GLuint textureFor(const Texture* t) {
     if (!t) return white;
@@ -189,16 +192,19 @@ struct GlRenderer::Impl {
     uiVerts.insert(uiVerts.end(), {bl, br, tr, bl, tr, tl});
   }
 
-  void shape(GLuint tex, const DrawQuad& q) {
-    if (tex != uiTexture) {
+  // A quad whose texture coordinates (0..1 over its image) are taken to where `image` lies.
+  void shape(const AtlasSlot& image, const DrawQuad& q) {
+    if (image.texture != uiTexture) {
       flushUi();
-      uiTexture = tex;
+      uiTexture = image.texture;
     }
     points.clear();
     quadTriangles(q, points);
     const Vec4 c = q.color;
-    for (const UiPoint& p : points)
-      uiVerts.push_back({p.position.x, p.position.y, p.uv.x, p.uv.y, c.r, c.g, c.b, c.a});
+    for (const UiPoint& p : points) {
+      const Vec2 uv = image.map(p.uv);
+      uiVerts.push_back({p.position.x, p.position.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    }
   }
 
   // Limits what follows to `clip` (screen pixels, origin bottom-left), or lifts the limit.
@@ -222,12 +228,12 @@ struct GlRenderer::Impl {
     ++stats->uiCommands;
     clipUi(c.clip);
     if (c.kind == UiDrawCommand::Kind::Quad) {
-      shape(textureFor(c.quad.texture), c.quad);
+      shape(c.quad.texture ? atlas.sprite(*c.quad.texture) : atlas.white(), c.quad);
     } else {
       placed.clear();
       text.layout(c.text, placed);
       for (const PlacedText& p : placed)
-        quad(p.texture, p.rect, Vec2(0.0f), Vec2(1.0f), p.color);
+        quad(p.texture, p.rect, p.uv0, p.uv1, p.color);
     }
   }
 };
@@ -369,6 +375,7 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
   m.flushUi();
   glBindVertexArray(0);
   m.text.endFrame();
+  m.atlas.endFrame();
 }
 
 Bitmap GlRenderer::readPixels(int width, int height) const {

@@ -1,9 +1,5 @@
 #include "platform/render/desktop/text_cache.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 
 #include "platform/core/log.h"
@@ -14,7 +10,7 @@ namespace {
 constexpr std::uint64_t kKeepFrames = 180;
 }  // namespace
 
-TextCache::TextCache(std::filesystem::path fontFile, Log& log) {
+TextCache::TextCache(std::filesystem::path fontFile, Log& log, GlUiAtlas& atlas) : atlas_(atlas) {
   std::string error;
   font_ = FreeTypeFont::open(fontFile, error);
   if (!font_) log.error("Text is not drawn: " + error);
@@ -22,7 +18,7 @@ TextCache::TextCache(std::filesystem::path fontFile, Log& log) {
 
 TextCache::~TextCache() {
   for (auto& [key, p] : pieces_)
-    glDeleteTextures(1, &p.texture);
+    atlas_.release(p.image);
 }
 
 TextCache::Piece* TextCache::piece(const std::string& text, int px, int style) {
@@ -34,24 +30,20 @@ TextCache::Piece* TextCache::piece(const std::string& text, int px, int style) {
   }
   const GlyphBitmap bitmap = font_->render(text, px, style);
   if (bitmap.width <= 0 || bitmap.height <= 0) return nullptr;
-  rgba_.assign(bitmap.alpha.size() * 4, 255);
-  for (std::size_t i = 0; i < bitmap.alpha.size(); ++i)
-    rgba_[i * 4 + 3] = bitmap.alpha[i];
   Piece p;
   p.width = bitmap.width;
   p.height = bitmap.height;
   p.lastUsed = frame_;
-  glGenTextures(1, &p.texture);
-  glBindTexture(GL_TEXTURE_2D, p.texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba_.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  p.image = atlas_.addCoverage(bitmap.width, bitmap.height, bitmap.alpha.data());
+  if (!p.image) return nullptr;
   return &pieces_.emplace(std::move(key), p).first->second;
+}
+
+void TextCache::locate(PlacedText& placed, const Piece& piece) const {
+  const AtlasSlot s = atlas_.slot(piece.image);
+  placed.texture = s.texture;
+  placed.uv0 = s.uv0;
+  placed.uv1 = s.uv1;
 }
 
 namespace {
@@ -78,8 +70,10 @@ void TextCache::layout(const DrawText& text, std::vector<PlacedText>& out) {
   // still names live textures.
   if (p.lastUsed + 1 >= frame_ && !p.placed.empty() && sameText(p.text, text)) {
     p.lastUsed = frame_;
-    for (Piece* piece : p.pieces)
-      piece->lastUsed = frame_;
+    for (std::size_t i = 0; i < p.pieces.size(); ++i) {
+      p.pieces[i]->lastUsed = frame_;
+      locate(p.placed[i], *p.pieces[i]);
+    }
     out.insert(out.end(), p.placed.begin(), p.placed.end());
     return;
   }
@@ -95,14 +89,17 @@ void TextCache::layout(const DrawText& text, std::vector<PlacedText>& out) {
     // Pieces of different sizes on one line share their bottom edge.
     const float y0 = pp.topLeft.y - static_cast<float>(pp.lineHeight);
     PlacedText placed;
-    placed.texture = piece->texture;
     placed.rect =
         UiRect{Vec2(pp.topLeft.x, y0), Vec2(pp.topLeft.x + static_cast<float>(piece->width),
                                             y0 + static_cast<float>(piece->height))};
     placed.color = pp.color;
+    locate(placed, *piece);
     p.placed.push_back(placed);
     p.pieces.push_back(piece);
   }
+  // A piece placed later in the command may have moved the earlier ones (a page packed again).
+  for (std::size_t i = 0; i < p.pieces.size(); ++i)
+    locate(p.placed[i], *p.pieces[i]);
   out.insert(out.end(), p.placed.begin(), p.placed.end());
 }
 
@@ -113,7 +110,7 @@ void TextCache::endFrame() {
                 [this](const auto& e) { return frame_ - e.second.lastUsed > kKeepFrames; });
   for (auto it = pieces_.begin(); it != pieces_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
-      glDeleteTextures(1, &it->second.texture);
+      atlas_.release(it->second.image);
       it = pieces_.erase(it);
     } else {
       ++it;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/desktop/gl_ui_atlas.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/ui/freetype_font.h"
 
@@ -17,22 +18,25 @@ namespace platform {
 
 class Log;
 
-/// A piece of text drawn as one texture, placed on the screen.
+/// A piece of text drawn as one image of the UI atlas, placed on the screen.
 struct PlacedText {
-  /// OpenGL texture holding white glyphs with coverage in alpha.
+  /// OpenGL texture holding white glyphs with coverage in alpha, and the piece's corners in it.
   unsigned texture = 0;
+  Vec2 uv0{0.0f};
+  Vec2 uv1{1.0f};
   /// Screen rectangle (origin bottom-left) the texture covers.
   UiRect rect;
   Vec4 color{1.0f};
 };
 
 /// Lays out text commands with layoutText and draws the pieces with FreeType
-/// (the measures headless runs lay out with), keeping the textures of recent
+/// (the measures headless runs lay out with) into `atlas`, keeping the images of recent
 /// pieces, so a label that does not change costs no rasterising. Pieces not
 /// used for a while are let go. Needs a current OpenGL context.
 class TextCache {
  public:
-  TextCache(std::filesystem::path fontFile, Log& log);
+  /// `atlas` outlives the cache.
+  TextCache(std::filesystem::path fontFile, Log& log, GlUiAtlas& atlas);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -48,7 +52,7 @@ class TextCache {
 
  private:
   struct Piece {
-    unsigned texture = 0;
+    GlUiAtlas::Id image = 0;
     int width = 0;
     int height = 0;
     std::uint64_t lastUsed = 0;
@@ -64,10 +68,13 @@ class TextCache {
     std::uint64_t lastUsed = 0;
   };
 
+  // Where a piece lies now (its page may have been packed again since it was placed).
+  void locate(PlacedText& placed, const Piece& piece) const;
+
+  GlUiAtlas& atlas_;
   std::unique_ptr<FreeTypeFont> font_;
   std::map<PieceKey, Piece> pieces_;
   std::unordered_map<const DrawText*, Placement> placements_;
-  std::vector<std::uint8_t> rgba_;
   std::uint64_t frame_ = 0;
 };
 
