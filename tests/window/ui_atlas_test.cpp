@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/desktop/gl_program.h"
 #include "platform/render/desktop/gl_ui_atlas.h"
+#include "platform/render/desktop/text_cache.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
@@ -505,6 +506,53 @@ TEST_F(UiAtlasView, ASpriteKeepsItsTexelsWrappedRoundItsBorderAtEveryMipLevel) {
   odd.pixels.assign(50 * 32 * 4, 200);
   const platform::Texture oddTexture("odd", odd);
   EXPECT_EQ(pageOf(atlas, atlas.sprite(oddTexture)), -1);
+}
+
+// A label placed once and drawn again from its kept placement after its piece moved (its
+// page packed again) is drawn from where the piece lies now, not from the old texture.
+TEST_F(UiAtlasView, ALabelKeptFromTheFrameBeforeFollowsItsPieceWhenThePageIsPackedAgain) {
+  platform::GlUiAtlas atlas(256);
+  platform::TextCache cache(app::uiFontFile(), app.engine->log(), atlas);
+  ASSERT_TRUE(cache.usable());
+  // Three wide fillers fill the first shelf, so the label's piece lies on the second.
+  std::vector<platform::GlUiAtlas::Id> fillers;
+  const std::vector<std::uint8_t> a = pattern(1, 80, 40);
+  for (int i = 0; i < 3; ++i)
+    fillers.push_back(atlas.addCoverage(80, 40, a.data()));
+  platform::DrawText label;
+  label.rect = UiRect{Vec2(0, 0), Vec2(400, 100)};
+  label.runs = platform::parseRichText("Quick play", 30);
+  std::vector<platform::PlacedText> placed;
+  cache.layout(label, placed);
+  ASSERT_EQ(placed.size(), 1u);
+  const Vec2 first = placed[0].uv0;
+  cache.endFrame();
+  atlas.endFrame();
+  // The fillers go and the page fills up: packed again, the piece moves up.
+  for (platform::GlUiAtlas::Id id : fillers)
+    atlas.release(id);
+  for (int i = 0; i < 30 && atlas.repacks() == 0; ++i)
+    atlas.addCoverage(80, 40, a.data());
+  ASSERT_EQ(atlas.repacks(), 1);
+  placed.clear();
+  cache.layout(label, placed);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_NE(placed[0].uv0, first);
+  ASSERT_EQ(pageOf(atlas, {placed[0].texture, placed[0].uv0, placed[0].uv1}), 0)
+      << "drawn from the page as it is now";
+  // And the texels there are the label's.
+  const platform::TextBlock block =
+      platform::layoutText(label.runs, label.scale, label.color, label.rect, label.anchor, *font_);
+  ASSERT_EQ(block.pieces.size(), 1u);
+  const platform::GlyphBitmap glyphs =
+      font_->render(block.pieces[0].text, block.pieces[0].px, block.pieces[0].style);
+  const std::vector<std::uint8_t> t = pageTexels(atlas, 0, 0);
+  const platform::AtlasSlot slot{placed[0].texture, placed[0].uv0, placed[0].uv1};
+  for (int y = 0; y < glyphs.height; ++y)
+    for (int x = 0; x < glyphs.width; ++x)
+      ASSERT_EQ(texelOf(atlas, t, slot, x, y)[3],
+                glyphs.alpha[static_cast<std::size_t>(y) * glyphs.width + x])
+          << x << "," << y;
 }
 
 }  // namespace

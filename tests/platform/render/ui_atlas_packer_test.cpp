@@ -20,8 +20,10 @@ TEST(ShelfPacker, PlacesAreApartInsideThePageAtTheirAlignmentUntilItIsFull) {
   struct Ask {
     int width, height, align;
   };
-  const Ask asks[] = {{40, 22, 1}, {192, 192, 32}, {17, 30, 1}, {96, 96, 32}, {300, 12, 1},
-                      {64, 25, 1}, {160, 160, 32}, {8, 8, 1},   {250, 40, 1}};
+  // A text piece joins a sprite's shelf between two sprites.
+  const Ask asks[] = {{64, 64, 32},   {20, 50, 1},    {64, 64, 32}, {40, 22, 1},
+                      {192, 192, 32}, {17, 30, 1},    {96, 96, 32}, {300, 12, 1},
+                      {64, 25, 1},    {160, 160, 32}, {8, 8, 1},    {250, 40, 1}};
   std::vector<AtlasRect> placed;
   bool refused = false;
   for (int round = 0; round < 40 && !refused; ++round)
