@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/scene/engine_fixture.h"
 
 using namespace platform;
@@ -125,6 +127,57 @@ TEST_F(Finds, ComponentQueriesOnOneObjectAndItsFamily) {
   EXPECT_EQ(a11->getComponentInParent<Marker>()->id, 3);
   EXPECT_EQ(a11->getComponentInChildren<Marker>(), nullptr);  // inactive
   EXPECT_EQ(a11->getComponentInChildren<Marker>(true)->id, 3);
+}
+
+// The structure count rises with every change a walk of the scene could see, and with none
+// that it could not (a move, a repeated flag), so a list kept from a walk is made again
+// exactly when it may be out of date. Each case on a scene of its own: A (a Marker) with its
+// child A2, A1 (inactive) with its child A11, B.
+TEST(StructureVersion, RisesWithWhatAWalkCouldFindOnly) {
+  struct Case {
+    const char* what;
+    std::function<void(Engine&)> change;
+    bool rises;
+  };
+  const Case cases[] = {
+      {"an object placed", [](Engine& e) { e.createObject("New"); }, true},
+      {"a child placed", [](Engine& e) { e.createObject("New", e.find("A")); }, true},
+      {"a component attached", [](Engine& e) { e.find("B")->addComponent<Marker>(9); }, true},
+      {"a component destroyed", [](Engine& e) { e.destroy(*e.find("A")->getComponent<Marker>()); },
+       true},
+      {"an object destroyed", [](Engine& e) { e.destroy(*e.find("A/A2")); }, true},
+      {"an object deactivated", [](Engine& e) { e.find("A/A2")->setActive(false); }, true},
+      {"an inactive object activated",
+       [](Engine& e) { e.findIncludingInactive("A1")->setActive(true); }, true},
+      {"an object given another parent", [](Engine& e) { e.find("A/A2")->setParent(e.find("B")); },
+       true},
+      {"an object moved",
+       [](Engine& e) {
+         e.find("A")->transform().setPosition({1, 2, 3});
+       },
+       false},
+      {"an active object activated again", [](Engine& e) { e.find("A")->setActive(true); }, false},
+      {"a child of an inactive object deactivated",
+       [](Engine& e) { e.findIncludingInactive("A11")->setActive(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypeRegistry types;
+    Engine engine(types);
+    engine.log().setSink({});
+    SceneObject& a = engine.createObject("A");
+    a.addComponent<Marker>(1);
+    engine.createObject("A2", &a);
+    SceneObject& a1 = engine.createObject("A1");
+    engine.createObject("A11", &a1);
+    a1.setActive(false);
+    engine.createObject("B");
+    engine.step(0.1);
+    const std::uint64_t before = engine.structureVersion();
+    c.change(engine);
+    engine.step(0.1);  // destroys take effect at the end of the frame
+    EXPECT_EQ(engine.structureVersion() > before, c.rises);
+  }
 }
 
 }  // namespace
