@@ -214,6 +214,7 @@ TEST(RecordedGame, EveryPreferenceIsExpectedByItsStoredKindAndTheReplayChecksIt)
     p.setString("Name", name);
     p.setFloat("Broken", std::numeric_limits<float>::quiet_NaN());
     p.setString("Note", "two\nlines");
+    p.setInt("Odd\nKey", 1);
   };
   AppFixture played("record-prefs");
   ASSERT_TRUE(played.install());
@@ -232,7 +233,8 @@ TEST(RecordedGame, EveryPreferenceIsExpectedByItsStoredKindAndTheReplayChecksIt)
   for (const char* line :
        {"expect-pref Rounds -3\n", "expect-pref Aim 0.1\n", "expect-pref Far 1234567.5\n",
         "expect-pref Level \"12\"\n", "expect-pref Name \"say \\\"hi\\\"\"\n",
-        "# expect-pref Broken: ", "# expect-pref Note: "})
+        "# expect-pref Broken: ", "# expect-pref Note: ",
+        "# a stored key with a line break is not checked\n"})
     EXPECT_NE(text.find(line), std::string::npos) << "the record lacks " << line << "\n" << text;
 
   struct Replay {

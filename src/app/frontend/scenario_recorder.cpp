@@ -136,6 +136,10 @@ bool ScenarioRecorder::finish(platform::Engine& engine) {
       // Each key by the kind it is stored as: an integer or a float as a number (the replay
       // compares numbers within its tolerance), a string quoted (compared as text, exactly).
       // What no script line can say is noted, not checked.
+      if (!fitsOneLine(key)) {
+        out_ << "# a stored key with a line break is not checked\n";
+        continue;
+      }
       std::string value, unchecked;
       if (const auto i = prefs->findInt(key)) {
         value = std::to_string(*i);
