@@ -328,22 +328,22 @@ TEST_F(UiAtlasView, EveryWayOfSamplingAnImageShowsAsFromItsOwnTexture) {
   EXPECT_GE(lone_->batches, 20);
 }
 
-// The shipped screens (their 3D views off): the same pixels, a call or two per screen where
-// each took dozens. A clipping list (the missions) ends a call at each change of clip.
-TEST_F(UiAtlasView, TheMenusAndTheHudShowAsFromTheirOwnTexturesInAFewCalls) {
+// The shipped screens (their 3D views off): the same pixels, in one call where each took
+// dozens. Clipping lists (the missions, the mini-map) end no call: their quads are cut on the
+// CPU where a scissor test cut them.
+TEST_F(UiAtlasView, TheMenusAndTheHudShowAsFromTheirOwnTexturesInOneCall) {
   struct Screen {
     const char* scene;
     const char* press;  // a button pressed after loading, if any
     int width, height;
-    int calls;  // at most
   };
-  const Screen screens[] = {{"MainMenu3", nullptr, 1280, 720, 1},
-                            {"MainMenu3", nullptr, 960, 540, 1},
-                            {"LevelSelection", nullptr, 1280, 720, 1},
-                            {"Mission1", "Canvas/ModeSelection/Missions", 1280, 720, 3},
-                            {"SpinWheel", nullptr, 1280, 720, 1},
-                            {"The City 1", "Canvas/StoryPanel/PlayButton", 1280, 720, 2},
-                            {"The City 1", "Canvas/StoryPanel/PlayButton", 960, 540, 2}};
+  const Screen screens[] = {{"MainMenu3", nullptr, 1280, 720},
+                            {"MainMenu3", nullptr, 960, 540},
+                            {"LevelSelection", nullptr, 1280, 720},
+                            {"Mission1", "Canvas/ModeSelection/Missions", 1280, 720},
+                            {"SpinWheel", nullptr, 1280, 720},
+                            {"The City 1", "Canvas/StoryPanel/PlayButton", 1280, 720},
+                            {"The City 1", "Canvas/StoryPanel/PlayButton", 960, 540}};
   platform::Ui& ui = *app.engine->service<platform::Ui>();
   for (const Screen& s : screens) {
     SCOPED_TRACE(std::string(s.scene) + " at " + std::to_string(s.width));
@@ -361,8 +361,8 @@ TEST_F(UiAtlasView, TheMenusAndTheHudShowAsFromTheirOwnTexturesInAFewCalls) {
     keep(lone, std::string("ui_lone_") + s.scene + "_" + std::to_string(s.width));
     const Difference d = compare(atlas, lone);
     EXPECT_LE(d.most, 2) << d.pixels << " pixels differ by more than 2";
-    EXPECT_LE(renderer->stats().uiDrawCalls, s.calls);
-    EXPECT_GE(lone_->batches, 10 * s.calls);
+    EXPECT_EQ(renderer->stats().uiDrawCalls, 1);
+    EXPECT_GE(lone_->batches, 20);
   }
 }
 

@@ -297,6 +297,47 @@ void quadTriangles(const DrawQuad& q, std::vector<UiPoint>& out) {
     out.insert(out.end(), {point(q.fan[0]), point(q.fan[i]), point(q.fan[i + 1])});
 }
 
+namespace {
+
+// The part of convex polygon `in` (n points) where `axis` lies on the kept side of `bound`,
+// into `out`; returns its point count. Cut points lie exactly on the bound.
+int clipPolygon(const UiPoint* in, int n, UiPoint* out, int axis, float bound, bool keepBelow) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const UiPoint& a = in[i];
+    const UiPoint& b = in[(i + 1) % n];
+    const float da = keepBelow ? bound - a.position[axis] : a.position[axis] - bound;
+    const float db = keepBelow ? bound - b.position[axis] : b.position[axis] - bound;
+    if (da >= 0.0f) out[m++] = a;
+    if ((da >= 0.0f) != (db >= 0.0f)) {
+      const float t = da / (da - db);
+      UiPoint cut{a.position + (b.position - a.position) * t, a.uv + (b.uv - a.uv) * t};
+      cut.position[axis] = bound;
+      out[m++] = cut;
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+void clipTriangles(const std::vector<UiPoint>& in, const UiRect& clip, std::vector<UiPoint>& out) {
+  const float x0 = std::floor(clip.min.x), y0 = std::floor(clip.min.y);
+  const float x1 = std::max(x0, std::ceil(clip.max.x)), y1 = std::max(y0, std::ceil(clip.max.y));
+  for (std::size_t i = 0; i + 2 < in.size(); i += 3) {
+    // A triangle cut by four sides has at most seven points.
+    UiPoint a[8], b[8];
+    int n = 3;
+    std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(i), 3, a);
+    n = clipPolygon(a, n, b, 0, x0, false);
+    n = clipPolygon(b, n, a, 0, x1, true);
+    n = clipPolygon(a, n, b, 1, y0, false);
+    n = clipPolygon(b, n, a, 1, y1, true);
+    for (int k = 1; k + 1 < n; ++k)
+      out.insert(out.end(), {a[0], a[k], a[k + 1]});
+  }
+}
+
 UiDrawCommand& UiDrawList::Slots::next() {
   if (used_ == slots_.size()) {
     slots_.emplace_back();

@@ -65,6 +65,12 @@ struct UiPoint {
 /// appended to `out`.
 void quadTriangles(const DrawQuad& quad, std::vector<UiPoint>& out);
 
+/// The parts of triangles `in` (three points each) inside `clip`, as triangles appended to
+/// `out`; texture coordinates are interpolated along the cut edges. Drawn, they cover the
+/// pixels a scissor test of `clip` would let through (its sides on whole pixels), so clipped
+/// quads need no scissor and batch with the rest.
+void clipTriangles(const std::vector<UiPoint>& in, const UiRect& clip, std::vector<UiPoint>& out);
+
 /// Text laid out inside a rectangle: lines are wrapped to its width, each aligned and the
 /// block placed as `anchor` says.
 struct DrawText {

@@ -356,5 +356,64 @@ TEST(UiOverlays, CallbacksDrawOverTheUiInOrderUntilRemoved) {
   EXPECT_EQ(&installUiOverlays(*s.engine), &overlays);
 }
 
+float trianglesArea(const std::vector<UiPoint>& t) {
+  float area = 0.0f;
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+    const Vec2 a = t[i + 1].position - t[i].position, b = t[i + 2].position - t[i].position;
+    area += std::abs(a.x * b.y - a.y * b.x) * 0.5f;
+  }
+  return area;
+}
+
+// A clipped quad keeps the part inside the clip's whole pixels, each point's texture
+// coordinate where the quad had it; a quad wholly inside is kept as it is, one outside goes.
+TEST(UiDrawList, ClippedTrianglesKeepThePartInsideTheClipsWholePixelsAndTheirTextureCoordinates) {
+  const UiRect clip{Vec2(40.3f, 5.7f), Vec2(90.2f, 50.5f)};  // whole pixels: 40..91, 5..51
+  DrawQuad q;
+  q.rect = UiRect{Vec2(10, 10), Vec2(110, 60)};
+  q.uvTopLeft = Vec2(0.2f, 0.1f);
+  q.uvBottomRight = Vec2(0.6f, 0.9f);
+  // Where the quad has a point's texture coordinate (affine over its rectangle, turned).
+  auto uvAt = [&](const Affine2& t, Vec2 p) {
+    const float det = t.x.x * t.y.y - t.y.x * t.x.y;
+    const Vec2 d = p - t.origin;
+    const Vec2 local((d.x * t.y.y - d.y * t.y.x) / det, (t.x.x * d.y - t.x.y * d.x) / det);
+    const float fx = (local.x - q.rect.min.x) / q.rect.size().x;
+    const float fy = (q.rect.max.y - local.y) / q.rect.size().y;
+    return q.uvTopLeft + (q.uvBottomRight - q.uvTopLeft) * Vec2(fx, fy);
+  };
+  for (const float degrees : {0.0f, 30.0f}) {
+    SCOPED_TRACE(degrees);
+    q.transform = Affine2::rotation(glm::radians(degrees), q.rect.centre());
+    std::vector<UiPoint> whole, cut;
+    quadTriangles(q, whole);
+    clipTriangles(whole, clip, cut);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut.size() % 3, 0u);
+    for (const UiPoint& p : cut) {
+      EXPECT_GE(p.position.x, 40.0f);
+      EXPECT_LE(p.position.x, 91.0f);
+      EXPECT_GE(p.position.y, 5.0f);
+      EXPECT_LE(p.position.y, 51.0f);
+      const Vec2 want = uvAt(q.transform, p.position);
+      EXPECT_NEAR(p.uv.x, want.x, 1e-4f);
+      EXPECT_NEAR(p.uv.y, want.y, 1e-4f);
+    }
+    if (degrees == 0.0f) {
+      EXPECT_NEAR(trianglesArea(cut), 51.0f * 41.0f, 1e-2f);
+    }
+  }
+  std::vector<UiPoint> inside, outside, kept, none;
+  q.transform = {};
+  q.rect = UiRect{Vec2(50, 20), Vec2(60, 30)};
+  quadTriangles(q, inside);
+  clipTriangles(inside, clip, kept);
+  EXPECT_NEAR(trianglesArea(kept), 100.0f, 1e-3f);
+  q.rect = UiRect{Vec2(200, 20), Vec2(260, 30)};
+  quadTriangles(q, outside);
+  clipTriangles(outside, clip, none);
+  EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
 }  // namespace platform

@@ -75,12 +75,11 @@ struct GlRenderer::Impl {
   GLuint uiVao = 0, uiVbo = 0;
   std::vector<UiVertex> uiVerts;
   GLuint uiTexture = 0;
-  std::optional<UiRect> uiClip;
   // Every image the UI samples (sprites, text pieces, plain white), shared between quads.
   GlUiAtlas atlas;
   TextCache text;
   std::vector<PlacedText> placed;
-  std::vector<UiPoint> points;
+  std::vector<UiPoint> points, clipped;
   RenderStats* stats = nullptr;
   ParticleWorld& particleWorld;
   GlParticles particles;
@@ -180,60 +179,43 @@ struct GlRenderer::Impl {
     uiVerts.clear();
   }
 
-  void quad(GLuint tex, const UiRect& r, Vec2 uv0, Vec2 uv1, Vec4 c) {
-    if (tex != uiTexture) {
-      flushUi();
-      uiTexture = tex;
+  // Triangles `points` (texture coordinates 0..1 over their image, taken to where `image`
+  // lies) of `colour`, cut to `clip`: clipped on the CPU, so a clip ends no batch.
+  void triangles(const AtlasSlot& image, const std::optional<UiRect>& clip, Vec4 c) {
+    const std::vector<UiPoint>* shown = &points;
+    if (clip) {
+      clipped.clear();
+      clipTriangles(points, *clip, clipped);
+      shown = &clipped;
     }
-    const UiVertex tl{r.min.x, r.max.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
-    const UiVertex tr{r.max.x, r.max.y, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
-    const UiVertex bl{r.min.x, r.min.y, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
-    const UiVertex br{r.max.x, r.min.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
-    uiVerts.insert(uiVerts.end(), {bl, br, tr, bl, tr, tl});
-  }
-
-  // A quad whose texture coordinates (0..1 over its image) are taken to where `image` lies.
-  void shape(const AtlasSlot& image, const DrawQuad& q) {
+    if (shown->empty()) return;
     if (image.texture != uiTexture) {
       flushUi();
       uiTexture = image.texture;
     }
-    points.clear();
-    quadTriangles(q, points);
-    const Vec4 c = q.color;
-    for (const UiPoint& p : points) {
+    for (const UiPoint& p : *shown) {
       const Vec2 uv = image.map(p.uv);
       uiVerts.push_back({p.position.x, p.position.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
   }
 
-  // Limits what follows to `clip` (screen pixels, origin bottom-left), or lifts the limit.
-  void clipUi(const std::optional<UiRect>& clip) {
-    if (clip == uiClip) return;
-    flushUi();
-    uiClip = clip;
-    if (!clip) {
-      glDisable(GL_SCISSOR_TEST);
-      return;
-    }
-    glEnable(GL_SCISSOR_TEST);
-    const auto x0 = static_cast<GLint>(std::floor(clip->min.x));
-    const auto y0 = static_cast<GLint>(std::floor(clip->min.y));
-    const auto x1 = static_cast<GLint>(std::ceil(clip->max.x));
-    const auto y1 = static_cast<GLint>(std::ceil(clip->max.y));
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-  }
-
   void drawUi(const UiDrawCommand& c) {
     ++stats->uiCommands;
-    clipUi(c.clip);
     if (c.kind == UiDrawCommand::Kind::Quad) {
-      shape(c.quad.texture ? atlas.sprite(*c.quad.texture) : atlas.white(), c.quad);
-    } else {
-      placed.clear();
-      text.layout(c.text, placed);
-      for (const PlacedText& p : placed)
-        quad(p.texture, p.rect, p.uv0, p.uv1, p.color);
+      points.clear();
+      quadTriangles(c.quad, points);
+      triangles(c.quad.texture ? atlas.sprite(*c.quad.texture) : atlas.white(), c.clip,
+                c.quad.color);
+      return;
+    }
+    placed.clear();
+    text.layout(c.text, placed);
+    for (const PlacedText& p : placed) {
+      const UiRect& r = p.rect;
+      const UiPoint bl{r.min, Vec2(0.0f, 1.0f)}, br{Vec2(r.max.x, r.min.y), Vec2(1.0f)},
+          tr{r.max, Vec2(1.0f, 0.0f)}, tl{Vec2(r.min.x, r.max.y), Vec2(0.0f)};
+      points.assign({bl, br, tr, bl, tr, tl});
+      triangles({p.texture, p.uv0, p.uv1}, c.clip, p.color);
     }
   }
 };
@@ -371,7 +353,6 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
     m.drawUi(m.uiList[i]);
   for (const UiDrawCommand& c : extra)
     m.drawUi(c);
-  m.clipUi(std::nullopt);
   m.flushUi();
   glBindVertexArray(0);
   m.text.endFrame();
