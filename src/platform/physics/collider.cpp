@@ -31,39 +31,16 @@ Collider::~Collider() {
   if (slot_) slot_->world->removeCollider(*this);
 }
 
-ColliderShape BoxCollider::shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Box;
-  s.size = size;
-  return s;
-}
-
 void BoxCollider::describe(TypeInfo<BoxCollider>& t) {
   t.field("isTrigger", &Collider::isTrigger)
       .field("center", &Collider::center)
       .field("size", &BoxCollider::size);
 }
 
-ColliderShape SphereCollider::shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Sphere;
-  s.radius = radius;
-  return s;
-}
-
 void SphereCollider::describe(TypeInfo<SphereCollider>& t) {
   t.field("isTrigger", &Collider::isTrigger)
       .field("center", &Collider::center)
       .field("radius", &SphereCollider::radius);
-}
-
-ColliderShape CapsuleCollider::shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Capsule;
-  s.radius = radius;
-  s.height = height;
-  s.axis = static_cast<int>(direction);
-  return s;
 }
 
 void CapsuleCollider::describe(TypeInfo<CapsuleCollider>& t) {

@@ -47,7 +47,11 @@ class Collider : public Component {
   Vec3 center{0.0f};
 
   /// The shape to build.
-  virtual ColliderShape shape() const = 0;
+  ColliderShape shape() const;
+  /// True when shape() gives `s`, for an `s` that shape() gave earlier (the fields its kind
+  /// does not use keep their defaults). The world asks at every step, so it reads the fields
+  /// in place rather than building a shape.
+  bool hasShape(const ColliderShape& s) const;
   /// The enabled Rigidbody this collider moves with, or null for a static collider.
   Rigidbody* attachedRigidbody() const;
 
@@ -57,11 +61,12 @@ class Collider : public Component {
   ~Collider() override;
 
  protected:
-  Collider() = default;
+  explicit Collider(ColliderShape::Kind kind) : kind_(kind) {}
   Collider(const Collider&) = default;
 
  private:
   friend class detail::World3D;
+  ColliderShape::Kind kind_;
   detail::SlotPtr<detail::ColliderSlot> slot_;
 };
 
@@ -71,7 +76,7 @@ class BoxCollider : public Collider {
   /// Edge lengths in local units.
   Vec3 size{1.0f};
 
-  ColliderShape shape() const override;
+  BoxCollider() : Collider(ColliderShape::Kind::Box) {}
   static void describe(TypeInfo<BoxCollider>& t);
 };
 
@@ -81,7 +86,7 @@ class SphereCollider : public Collider {
   /// Radius in local units.
   float radius = 0.5f;
 
-  ColliderShape shape() const override;
+  SphereCollider() : Collider(ColliderShape::Kind::Sphere) {}
   static void describe(TypeInfo<SphereCollider>& t);
 };
 
@@ -98,9 +103,47 @@ class CapsuleCollider : public Collider {
   /// Local axis along which the height runs.
   CapsuleDirection direction = CapsuleDirection::Y;
 
-  ColliderShape shape() const override;
+  CapsuleCollider() : Collider(ColliderShape::Kind::Capsule) {}
   static void describe(TypeInfo<CapsuleCollider>& t);
 };
+
+inline ColliderShape Collider::shape() const {
+  ColliderShape s;
+  s.kind = kind_;
+  switch (kind_) {
+    case ColliderShape::Kind::Box:
+      s.size = static_cast<const BoxCollider*>(this)->size;
+      break;
+    case ColliderShape::Kind::Sphere:
+      s.radius = static_cast<const SphereCollider*>(this)->radius;
+      break;
+    case ColliderShape::Kind::Capsule: {
+      const auto& c = *static_cast<const CapsuleCollider*>(this);
+      s.radius = c.radius;
+      s.height = c.height;
+      s.axis = static_cast<int>(c.direction);
+      break;
+    }
+  }
+  return s;
+}
+
+inline bool Collider::hasShape(const ColliderShape& s) const {
+  // A shape holds the defaults in the fields its kind does not use (see shape()).
+  if (s.kind != kind_) return false;
+  switch (kind_) {
+    case ColliderShape::Kind::Box:
+      return s.size == static_cast<const BoxCollider*>(this)->size;
+    case ColliderShape::Kind::Sphere:
+      return s.radius == static_cast<const SphereCollider*>(this)->radius;
+    case ColliderShape::Kind::Capsule: {
+      const auto& c = *static_cast<const CapsuleCollider*>(this);
+      return s.radius == c.radius && s.height == c.height &&
+             s.axis == static_cast<int>(c.direction);
+    }
+  }
+  return false;
+}
 
 /// A contact that began in the last physics step, as one of the two objects
 /// sees it. Delivered after the step through onCollisionEnter.

@@ -2,10 +2,6 @@
 
 namespace platform::detail {
 
-Pose worldPose(const SceneObject& o) {
-  return {o.transform().position(), o.transform().rotation()};
-}
-
 Pose relativePose(const SceneObject& o, const SceneObject& a) {
   Pose p;
   for (const SceneObject* x = &o; x && x != &a; x = x->parent()) {

@@ -19,7 +19,9 @@ struct Pose {
 };
 
 /// The object's world pose.
-Pose worldPose(const SceneObject& o);
+inline Pose worldPose(const SceneObject& o) {
+  return {o.transform().position(), o.transform().rotation()};
+}
 
 /// The pose of `o` in the unscaled frame of its ancestor `a` (world units, so
 /// `a`'s scale is applied to the offset), built from local values only: it stays

@@ -207,43 +207,49 @@ void World3D::updateStructure() {
     order_.reserve(room);
     events_.reserve(room);
     awake_.reserve(room);
+    // A body gets its Bullet body when it joins.
+    for (auto& b : bodies_)
+      if (!b->body) rebuildBody(*b);
   }
-  for (auto& b : bodies_)
-    if (!b->body) rebuildBody(*b);
+  // A body's compound changes only with its membership or a rebuilt collider.
+  bool shapesChanged = membership;
   for (auto& c : colliders_) {
     const Collider& col = *c->collider;
     const SceneObject& o = col.sceneObject();
+    const Transform& t = o.transform();
     // Scale, relative pose and owner follow from the transforms up the chain: while the
     // world version stands (no change above, no new parent) none of them can change.
-    const std::uint32_t version = o.transform().worldVersion();
-    const ColliderShape shape = col.shape();
-    if (c->built && !membership && shape == c->key.shape && col.center == c->key.center &&
-        col.isTrigger == c->key.trigger) {
+    const std::uint32_t version = t.worldVersion();
+    if (c->built && !membership && col.isTrigger == c->key.trigger && col.center == c->key.center &&
+        col.hasShape(c->key.shape)) {
       if (version == c->keyVersion) continue;
       // On its body's own object a collider's key follows from its scale alone (the body
       // stays, the relative pose is none): a move or a turn, a moving car's every step,
       // leaves it as it is.
-      if (c->key.body && c->key.body->object == &o &&
-          absScale(o.transform().lossyScale()) == c->key.scale) {
+      if (c->key.body && c->key.body->object == &o && absScale(t.lossyScale()) == c->key.scale) {
         c->keyVersion = version;
         continue;
       }
     }
     c->keyVersion = version;
     ColliderKey key;
-    key.shape = shape;
+    key.shape = col.shape();
     key.center = col.center;
-    key.scale = absScale(o.transform().lossyScale());
+    key.scale = absScale(t.lossyScale());
     key.trigger = col.isTrigger;
     // A collider on its body's own object stays with that body until bodies change.
     key.body = !membership && c->built && c->key.body && c->key.body->object == &o ? c->key.body
                                                                                    : ownerOf(o);
     if (key.body && !key.trigger && key.body->object != &o)
       key.relative = relativePose(o, *key.body->object);
-    if (!c->built || !(key == c->key)) rebuildCollider(*c, key);
+    if (!c->built || !(key == c->key)) {
+      rebuildCollider(*c, key);
+      shapesChanged = true;
+    }
   }
-  for (auto& b : bodies_)
-    if (b->shapeDirty) rebuildBody(*b);
+  if (shapesChanged)
+    for (auto& b : bodies_)
+      if (b->shapeDirty) rebuildBody(*b);
 }
 
 void World3D::detachCollider(ColliderSlot& c, bool rebuildBody) {
@@ -397,10 +403,11 @@ void World3D::syncBody(BodySlot& b, float dt) {
   // where its transform says, and takes them at the step it is released (its rebuild above).
   if (!b.kinematic) syncDynamics(b, dt);
 
-  const std::uint32_t version = b.object->transform().worldVersion();
+  const Transform& t = b.object->transform();
+  const std::uint32_t version = t.worldVersion();
   if (version != b.poseVersion) {
     b.poseVersion = version;
-    const Pose p = worldPose(*b.object);
+    const Pose p{t.position(), t.rotation()};
     if (!(p == b.lastPose)) {
       // Moved by game code since the last step.
       const btTransform t = toBt(p);
@@ -434,7 +441,6 @@ void World3D::syncBody(BodySlot& b, float dt) {
 }
 
 void World3D::placeOwnObject(ColliderSlot& c) {
-  if (!c.object) return;
   const Transform& t = c.collider->sceneObject().transform();
   const std::uint32_t version = t.worldVersion();
   if (version == c.placedVersion) return;
@@ -459,7 +465,7 @@ void World3D::step(float dt) {
   for (auto& b : bodies_)
     syncBody(*b, dt);
   for (auto& c : colliders_)
-    placeOwnObject(*c);
+    if (c->object) placeOwnObject(*c);
   world_->stepSimulation(dt, 0);
   for (ColliderSlot* c : awake_) {
     c->object->forceActivationState(ISLAND_SLEEPING);

@@ -157,6 +157,7 @@ class World3D {
   void rebuildBody(BodySlot& b);
   void syncBody(BodySlot& b, float dt);
   void syncDynamics(BodySlot& b, float dt);
+  /// Moves a collider's own collision object (it has one) to where its object stands.
   void placeOwnObject(ColliderSlot& c);
   void wake(ColliderSlot& c);
   void writeBack();
