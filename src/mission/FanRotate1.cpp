@@ -1,6 +1,6 @@
 #include "mission/FanRotate1.h"
 
-#include "platform/scene/transform.h"
+#include "platform/scene/scene_object.h"
 
 namespace game {
 

@@ -81,6 +81,9 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   /// True when the reference was set to an object that has since been destroyed.
   bool dangling() const { return block_ && !block_->target; }
+  /// Tells references apart without reading their target: two references set to one
+  /// object give the same value.
+  const void* identity() const { return block_; }
   void reset() { *this = Ref(); }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }

@@ -126,6 +126,7 @@ void World3D::addCollider(Collider& c) {
   auto slot = std::make_unique<ColliderSlot>();
   slot->world = this;
   slot->collider = &c;
+  slot->transform = &c.transform();
   slot->id = nextId_++;
   c.slot_.set(slot.get());
   colliders_.push_back(std::move(slot));
@@ -175,6 +176,7 @@ void World3D::removeBody(Rigidbody& rb) {
       c->object.reset();
       c->shape.reset();
       c->built = false;
+      c->onBodyObject = false;
       c->key.body = nullptr;
     }
   bodyByObject_.erase(b->object);
@@ -215,8 +217,7 @@ void World3D::updateStructure() {
   bool shapesChanged = membership;
   for (auto& c : colliders_) {
     const Collider& col = *c->collider;
-    const SceneObject& o = col.sceneObject();
-    const Transform& t = o.transform();
+    const Transform& t = *c->transform;
     // Scale, relative pose and owner follow from the transforms up the chain: while the
     // world version stands (no change above, no new parent) none of them can change.
     const std::uint32_t version = t.worldVersion();
@@ -226,11 +227,12 @@ void World3D::updateStructure() {
       // On its body's own object a collider's key follows from its scale alone (the body
       // stays, the relative pose is none): a move or a turn, a moving car's every step,
       // leaves it as it is.
-      if (c->key.body && c->key.body->object == &o && absScale(t.lossyScale()) == c->key.scale) {
+      if (c->onBodyObject && absScale(t.lossyScale()) == c->key.scale) {
         c->keyVersion = version;
         continue;
       }
     }
+    const SceneObject& o = col.sceneObject();
     c->keyVersion = version;
     ColliderKey key;
     key.shape = col.shape();
@@ -238,8 +240,7 @@ void World3D::updateStructure() {
     key.scale = absScale(t.lossyScale());
     key.trigger = col.isTrigger;
     // A collider on its body's own object stays with that body until bodies change.
-    key.body = !membership && c->built && c->key.body && c->key.body->object == &o ? c->key.body
-                                                                                   : ownerOf(o);
+    key.body = !membership && c->built && c->onBodyObject ? c->key.body : ownerOf(o);
     if (key.body && !key.trigger && key.body->object != &o)
       key.relative = relativePose(o, *key.body->object);
     if (!c->built || !(key == c->key)) {
@@ -270,6 +271,7 @@ void World3D::detachCollider(ColliderSlot& c, bool rebuildBody) {
   }
   c.shape.reset();
   c.built = false;
+  c.onBodyObject = false;
   c.key.body = nullptr;
 }
 
@@ -277,6 +279,7 @@ void World3D::rebuildCollider(ColliderSlot& c, const ColliderKey& key) {
   detachCollider(c, true);
   c.key = key;
   c.built = true;
+  c.onBodyObject = key.body && key.body->object == &c.collider->sceneObject();
   c.shape = makeShape(key.shape, key.scale);
   const Vec3 offset = key.center * key.scale;
   if (key.body && !key.trigger) {
@@ -421,7 +424,9 @@ void World3D::syncBody(BodySlot& b, float dt) {
   }
   if (b.kinematic) {
     rb.force_ = Vec3(0.0f);
-    b.startVelocity = fromBt(body.getLinearVelocity());
+    // What the body's velocity was read as after the last step (or its rebuild): nothing
+    // sets a kinematic body's velocity in between.
+    b.startVelocity = b.lastVelocity;
     return;
   }
   if (rb.velocity_ != b.lastVelocity) {

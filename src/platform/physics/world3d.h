@@ -36,69 +36,78 @@ struct ProxyInfo {
   bool trigger = false;
 };
 
-/// Everything a collider's built shape depends on; a change rebuilds it.
+/// Everything a collider's built shape depends on; a change rebuilds it. What a settled
+/// collider's check reads comes first.
 struct ColliderKey {
   ColliderShape shape;
   Vec3 center{0.0f};
-  Vec3 scale{1.0f};
   bool trigger = false;
+  Vec3 scale{1.0f};
   BodySlot* body = nullptr;
   /// Pose in the body's frame (solid colliders on another object than their body).
   Pose relative;
   friend bool operator==(const ColliderKey&, const ColliderKey&) = default;
 };
 
-/// The world's record of one enabled collider.
-struct ColliderSlot {
-  World3D* world = nullptr;
+/// The world's record of one enabled collider. The fields every step reads come first, so a
+/// settled collider's check touches the fewest cache lines.
+struct alignas(64) ColliderSlot {
   Collider* collider = nullptr;
-  std::uint64_t id = 0;
-  bool built = false;
-  ColliderKey key;
-  std::unique_ptr<btCollisionShape> shape;
-  /// Own collision object: static colliders and triggers. Solid colliders of a
-  /// body are children of its compound instead.
-  std::unique_ptr<btCollisionObject> object;
-  ProxyInfo info;
-  /// Object pose the own collision object was last placed at.
-  Pose lastPose;
+  /// The collider's object's transform (a component never changes objects).
+  const Transform* transform = nullptr;
   /// World version of the collider's transform when the key was last worked out, and
   /// when the own collision object was last placed.
   std::uint32_t keyVersion = 0;
   std::uint32_t placedVersion = 0;
+  bool built = false;
+  /// The collider sits on its body's own object (key.body->object): its key then follows
+  /// from its scale alone while the body stays.
+  bool onBodyObject = false;
   /// In the world's list of own objects awake for the next step.
   bool awake = false;
+  ColliderKey key;
+  /// Own collision object: static colliders and triggers. Solid colliders of a
+  /// body are children of its compound instead.
+  std::unique_ptr<btCollisionObject> object;
+  /// Object pose the own collision object was last placed at.
+  Pose lastPose;
+  World3D* world = nullptr;
+  std::uint64_t id = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  ProxyInfo info;
   /// Shape offset from the object (own object) or from the body (compound child).
   btTransform local = btTransform::getIdentity();
 };
 
-/// The world's record of one enabled Rigidbody.
-struct BodySlot {
-  World3D* world = nullptr;
+/// The world's record of one enabled Rigidbody. The fields every step reads and writes
+/// come first.
+struct alignas(64) BodySlot {
   Rigidbody* rb = nullptr;
   SceneObject* object = nullptr;
-  std::uint64_t id = 0;
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btEmptyShape> empty;
-  /// Solid colliders, in compound child order.
-  std::vector<ColliderSlot*> solids;
-  bool shapeDirty = true;
-  bool inWorld = false;
-  ProxyInfo info;
   // What the world holds now.
   bool kinematic = false;
-  float mass = 1.0f;
-  Vec3 gravity{0.0f};
-  float drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
+  bool inWorld = false;
+  bool shapeDirty = true;
   bool freezeRotation = false;
-  Pose lastPose;
   /// World version of the object's transform that lastPose was read at.
   std::uint32_t poseVersion = 0;
+  Pose lastPose;
+  float mass = 1.0f;
+  /// The body's velocities as last read from the world (after a step or a rebuild).
   Vec3 lastVelocity{0.0f};
   Vec3 lastAngular{0.0f};
   /// Velocity at the start of the step, for contact reports.
   Vec3 startVelocity{0.0f};
+  Vec3 gravity{0.0f};
+  float drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
+  World3D* world = nullptr;
+  std::uint64_t id = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  /// Solid colliders, in compound child order.
+  std::vector<ColliderSlot*> solids;
+  ProxyInfo info;
 };
 
 /// The Bullet world: collision objects for static colliders and triggers, one

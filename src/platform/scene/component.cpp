@@ -8,14 +8,6 @@ Component::Component(const Component& o) : Object(o), type_(o.type_), enabled_(o
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-  return owner_->transform();
-}
-
-Engine& Component::engine() const {
-  return owner_->engine();
-}
-
 std::string_view Component::typeName() const {
   return type_ ? std::string_view(type_->name) : std::string_view();
 }

@@ -64,10 +64,11 @@ class Component : public Object {
   bool attached() const { return owner_ != nullptr; }
   /// The object this component is attached to.
   SceneObject& sceneObject() const { return *owner_; }
-  /// The transform of the object this component is attached to.
-  Transform& transform() const;
+  /// The transform of the object this component is attached to (defined in scene_object.h,
+  /// which a caller includes).
+  inline Transform& transform() const;
   /// The engine the component runs in.
-  Engine& engine() const;
+  Engine& engine() const { return *engine_; }
 
   /// The component's own enabled flag.
   bool enabled() const { return enabled_; }
@@ -115,6 +116,9 @@ class Component : public Object {
   void scheduleCall(std::function<void(Component&)> fn, std::string name, float seconds);
 
   SceneObject* owner_ = nullptr;
+  // The owner's engine, kept beside the owner so a per-frame hook reaches it without a read
+  // of the object.
+  Engine* engine_ = nullptr;
   const TypeDesc* type_ = nullptr;
   std::uint32_t sequenceCount_ = 0;
   std::int32_t listIndex_[3] = {-1, -1, -1};

@@ -262,6 +262,7 @@ std::unique_ptr<SceneObject> Engine::cloneTree(const SceneObject& src,
     cc->type_ = d;
     // Attach without hooks: the copy is detached until placed.
     cc->owner_ = copy.get();
+    cc->engine_ = this;
     cc->hooks_ = c->hooks_;
     copy->components_.push_back(std::move(cc));
   }
@@ -395,6 +396,9 @@ void Engine::teardown(SceneObject& o) {
 }
 
 void Engine::removeFromOwner(SceneObject& o) {
+  // The object leaves its parent's children only now, after the hooks of its teardown: a
+  // list made by one of them must not keep it.
+  ++structureVersion_;
   auto& from = o.parent_ ? o.parent_->children_ : roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &o; });
   if (it != from.end()) from.erase(it);

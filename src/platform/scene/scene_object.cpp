@@ -97,6 +97,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
 
 Component& SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t hookBits) {
   c->owner_ = this;
+  c->engine_ = engine_;
   c->hooks_ = hookBits;
   if (!c->type_) {
     const Component& dynamicType = *c;

@@ -152,4 +152,8 @@ T* Component::getComponent() const {
   return owner_ ? owner_->getComponent<T>() : nullptr;
 }
 
+inline Transform& Component::transform() const {
+  return owner_->transform();
+}
+
 }  // namespace platform

@@ -21,7 +21,7 @@ enum class Space { Self, World };
 /// is the same, bit for bit, as walking the parent chain). A transform whose
 /// cache is stale has every descendant stale too, so marking stops at the first
 /// one already marked.
-class Transform {
+class alignas(64) Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
@@ -114,18 +114,19 @@ class Transform {
   /// The world values from the parent's (up to date) ones and the local values.
   void composeWorld(const Transform* parent) const;
 
-  SceneObject* owner_;
-  // Positions and scales in four lanes each, for the pose math.
-  pose::Lanes3 localPosition_;
-  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  pose::Lanes3 localScale_{Vec3(1.0f)};
+  // What a reader of the world pose touches comes first, in one cache line: the version and
+  // staleness, then the cached world values (valid while !worldStale_). Positions and scales
+  // are kept in four lanes each, for the pose math.
+  std::uint32_t worldVersion_ = 0;
+  mutable bool worldStale_ = true;
   std::uint32_t version_ = 0;
-  // The cache of the world values, valid while !worldStale_.
   mutable pose::Lanes3 worldPosition_;
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable pose::Lanes3 worldScale_{Vec3(1.0f)};
-  mutable bool worldStale_ = true;
-  std::uint32_t worldVersion_ = 0;
+  SceneObject* owner_;
+  pose::Lanes3 localPosition_;
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  pose::Lanes3 localScale_{Vec3(1.0f)};
 };
 
 }  // namespace platform

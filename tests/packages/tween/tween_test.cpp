@@ -278,3 +278,65 @@ TEST_F(TweenTest, PathFollowerKeepsItsSpeedFacesItsWayAndHoldsWhenPaused) {
   engine.step(1.0);
   EXPECT_EQ(car.transform().position(), held);
 }
+
+namespace {
+
+// Steps until the follower's object passes `point`: a frame of 0.1 s at 10 units a second
+// ends within a unit of every node it drives through. False when it never does in `frames`.
+bool reaches(Engine& engine, const SceneObject& car, const Vec3& point, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    engine.step(0.1);
+    if (glm::distance(car.transform().position(), point) <= 1.0f + 1e-4f) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The follower keeps what its path gave between frames: every change of the path's nodes,
+// and a new path, must reach it at once.
+TEST_F(TweenTest, PathFollowerFollowsEveryChangeOfItsPath) {
+  SceneObject& route = engine.createObject("route");
+  engine.createObject("n0", &route);
+  SceneObject& n1 = engine.createObject("n1", &route);
+  SceneObject& n2 = engine.createObject("n2", &route);
+  n1.transform().setPosition({10, 0, 0});
+  n2.transform().setPosition({10, 0, 10});
+  SceneObject& car = engine.createObject("car");
+  auto& f = car.addComponent<PathFollower>();
+  f.path = &route;
+  f.speed = 10.0f;
+  frames(3);
+  ASSERT_EQ(f.targetNode(), 1);
+
+  // A node that moves is followed.
+  n1.transform().setPosition({3, 0, 5});
+  EXPECT_TRUE(reaches(engine, car, {3, 0, 5}, 10));
+
+  // The node it heads for goes: the next one takes its place.
+  frames(1);
+  ASSERT_EQ(f.targetNode(), 2);
+  engine.destroy(n2);
+  frames(1);
+  EXPECT_TRUE(reaches(engine, car, {0, 0, 0}, 20)) << "a destroyed node is skipped";
+
+  // A node added to the path is driven to in its turn.
+  SceneObject& n3 = engine.createObject("n3", &route);
+  n3.transform().setPosition({0, 0, 8});
+  EXPECT_TRUE(reaches(engine, car, {3, 0, 5}, 20));
+  EXPECT_TRUE(reaches(engine, car, {0, 0, 8}, 20));
+
+  // Another path: its nodes, from the same target index, without any other scene change.
+  SceneObject& other = engine.createObject("other");
+  engine.createObject("m0", &other).transform().setPosition({20, 0, 0});
+  engine.createObject("m1", &other).transform().setPosition({20, 0, 20});
+  frames(1);
+  f.path = &other;
+  const Vec3 m0{20, 0, 0};
+  const float before = glm::distance(car.transform().position(), m0);
+  frames(1);
+  EXPECT_NEAR(before - glm::distance(car.transform().position(), m0), 1.0f, 1e-3f)
+      << "heads straight for the new path's node";
+  EXPECT_TRUE(reaches(engine, car, {20, 0, 0}, 60));
+  EXPECT_TRUE(reaches(engine, car, {20, 0, 20}, 60));
+}

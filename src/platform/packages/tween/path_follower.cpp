@@ -81,9 +81,33 @@ void PathFollower::advance(int count) {
   }
 }
 
+int PathFollower::stepNodeCount() {
+  if (!nodes.empty()) return static_cast<int>(nodes.size());
+  PathNodes& c = pathNodes_;
+  const std::uint64_t structure = engine().structureVersion();
+  if (!c.valid || c.structure != structure || c.path != path.identity()) {
+    const SceneObject* p = path.get();
+    c = PathNodes{structure, path.identity(), true, p ? static_cast<int>(p->childCount()) : 0};
+  }
+  return c.count > 0 ? c.count : static_cast<int>(points.size());
+}
+
+std::optional<Vec3> PathFollower::targetPosition() {
+  // Valid after stepNodeCount() in the same step: nothing in between changes the scene.
+  if (!nodes.empty() || pathNodes_.count == 0) return nodePosition(target_);
+  PathNodes& c = pathNodes_;
+  if (c.index != target_) {
+    const SceneObject* node = path->child(static_cast<std::size_t>(target_));
+    c.index = target_;
+    c.node = node ? &node->transform() : nullptr;
+  }
+  if (!c.node) return std::nullopt;
+  return c.node->position();
+}
+
 void PathFollower::onFrame() {
   if (paused || finished_ || speed <= 0.0f) return;
-  const int count = nodeCount();
+  const int count = stepNodeCount();
   if (count == 0) return;
   if (target_ >= count) restart();
 
@@ -95,7 +119,7 @@ void PathFollower::onFrame() {
   // Distance left over at a node carries on toward the next, so the speed holds
   // through corners. Bounded: a path of coincident or destroyed nodes cannot spin.
   for (int hops = 0; budget > 0.0f && hops <= 2 * count && !finished_; ++hops) {
-    const std::optional<Vec3> node = nodePosition(target_);
+    const std::optional<Vec3> node = targetPosition();
     if (!node) {
       advance(count);
       continue;

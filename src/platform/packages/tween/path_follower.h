@@ -66,6 +66,12 @@ class PathFollower : public Component {
 
  private:
   void advance(int count);
+  /// nodeCount() and nodePosition(target_) for this frame's step. Nodes that `path` gives
+  /// are found through it only when the scene's structure (Engine::structureVersion), `path`
+  /// or the target changed; the node's transform is read each time, so a moving node is
+  /// still followed.
+  int stepNodeCount();
+  std::optional<Vec3> targetPosition();
 
   int target_ = 0;
   int direction_ = 1;
@@ -74,6 +80,16 @@ class PathFollower : public Component {
   // leg, most frames).
   Vec3 lookHeading_{0.0f};
   Quat look_{1.0f, 0.0f, 0.0f, 0.0f};
+  // What `path` gave when last looked up: its child count and the target's transform.
+  struct PathNodes {
+    std::uint64_t structure = 0;
+    const void* path = nullptr;
+    bool valid = false;
+    int count = 0;
+    int index = -1;
+    const Transform* node = nullptr;
+  };
+  PathNodes pathNodes_;
 };
 
 }  // namespace platform::tween
