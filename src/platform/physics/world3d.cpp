@@ -397,6 +397,22 @@ void World3D::syncDynamics(BodySlot& b, float dt) {
   }
 }
 
+// A kinematic body that stays so: it goes where its transform says, with no activation or
+// interpolation pose to keep. Kept small, so the step's loop takes it in without a call.
+inline void World3D::syncKinematic(BodySlot& b) {
+  const Transform& t = b.object->transform();
+  const std::uint32_t version = t.worldVersion();
+  if (version != b.poseVersion) {
+    b.poseVersion = version;
+    b.lastPose = {t.position(), t.rotation()};
+    b.body->setWorldTransform(toBt(b.lastPose));
+  }
+  b.rb->force_ = Vec3(0.0f);
+  // What the body's velocity was read as after the last step (or its rebuild): nothing
+  // sets a kinematic body's velocity in between.
+  b.startVelocity = b.lastVelocity;
+}
+
 void World3D::syncBody(BodySlot& b, float dt) {
   Rigidbody& rb = *b.rb;
   if (rb.isKinematic != b.kinematic || (!b.kinematic && rb.effectiveMass() != b.mass))
@@ -424,9 +440,7 @@ void World3D::syncBody(BodySlot& b, float dt) {
   }
   if (b.kinematic) {
     rb.force_ = Vec3(0.0f);
-    // What the body's velocity was read as after the last step (or its rebuild): nothing
-    // sets a kinematic body's velocity in between.
-    b.startVelocity = b.lastVelocity;
+    b.startVelocity = b.lastVelocity;  // as syncKinematic says
     return;
   }
   if (rb.velocity_ != b.lastVelocity) {
@@ -445,10 +459,8 @@ void World3D::syncBody(BodySlot& b, float dt) {
   b.startVelocity = rb.velocity_;
 }
 
-void World3D::placeOwnObject(ColliderSlot& c) {
-  const Transform& t = c.collider->sceneObject().transform();
-  const std::uint32_t version = t.worldVersion();
-  if (version == c.placedVersion) return;
+void World3D::placeOwnObject(ColliderSlot& c, std::uint32_t version) {
+  const Transform& t = *c.transform;
   c.placedVersion = version;
   const Pose p{t.position(), t.rotation()};
   if (p == c.lastPose) return;
@@ -467,10 +479,17 @@ void World3D::wake(ColliderSlot& c) {
 
 void World3D::step(float dt) {
   updateStructure();
-  for (auto& b : bodies_)
-    syncBody(*b, dt);
-  for (auto& c : colliders_)
-    if (c->object) placeOwnObject(*c);
+  for (auto& b : bodies_) {
+    if (b->kinematic && b->rb->isKinematic)
+      syncKinematic(*b);
+    else
+      syncBody(*b, dt);
+  }
+  for (auto& c : colliders_) {
+    if (!c->object) continue;
+    const std::uint32_t version = c->transform->worldVersion();
+    if (version != c->placedVersion) placeOwnObject(*c, version);
+  }
   world_->stepSimulation(dt, 0);
   for (ColliderSlot* c : awake_) {
     c->object->forceActivationState(ISLAND_SLEEPING);

@@ -165,9 +165,11 @@ class World3D {
   void detachCollider(ColliderSlot& c, bool rebuildBody);
   void rebuildBody(BodySlot& b);
   void syncBody(BodySlot& b, float dt);
+  void syncKinematic(BodySlot& b);
   void syncDynamics(BodySlot& b, float dt);
-  /// Moves a collider's own collision object (it has one) to where its object stands.
-  void placeOwnObject(ColliderSlot& c);
+  /// Moves a collider's own collision object (it has one) to where its object stands, now at
+  /// world version `version`.
+  void placeOwnObject(ColliderSlot& c, std::uint32_t version);
   void wake(ColliderSlot& c);
   void writeBack();
   void collectContacts();

@@ -36,6 +36,19 @@ void Transform::setRotation(const Quat& q) {
   setLocalRotation(p ? pose::multiply(pose::inverse(p->rotation()), q) : q);
 }
 
+// Small, and on the path of every moving object's frame: taken into its callers.
+inline void Transform::composeWorld(const Transform* p) const {
+  if (p) {
+    pose::compose(p->worldPosition_, p->worldRotation_, p->worldScale_, localPosition_,
+                  localRotation_, localScale_, worldPosition_, worldRotation_, worldScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldStale_ = false;
+}
+
 void Transform::setPositionAndRotation(const Vec3& world, const Quat& q) {
   const Transform* p = parent();
   if (p) {
@@ -65,18 +78,6 @@ void Transform::markWorldChanged() {
 void Transform::markChildrenChanged() {
   for (const auto& child : owner_->children())
     child->transform().markWorldChanged();
-}
-
-void Transform::composeWorld(const Transform* p) const {
-  if (p) {
-    pose::compose(p->worldPosition_, p->worldRotation_, p->worldScale_, localPosition_,
-                  localRotation_, localScale_, worldPosition_, worldRotation_, worldScale_);
-  } else {
-    worldPosition_ = localPosition_;
-    worldRotation_ = localRotation_;
-    worldScale_ = localScale_;
-  }
-  worldStale_ = false;
 }
 
 void Transform::computeWorld() const {

@@ -55,6 +55,7 @@ TEST_F(PhysicsTest, KinematicBodyStandsStillPushesAndFallsWhenReleased) {
   SceneObject& crate = object("crate", {1.6f, 3, 0});
   Rigidbody& c = body(crate, false);
   box(crate, Vec3(1.0f));
+  auto& crateSeen = crate.addComponent<Contacts>();
 
   steps(10);
   EXPECT_EQ(pusher.transform().position(), Vec3(0, 3, 0));  // gravity does not move it
@@ -69,6 +70,10 @@ TEST_F(PhysicsTest, KinematicBodyStandsStillPushesAndFallsWhenReleased) {
   EXPECT_EQ(pusher.transform().position().y, 3.0f);
   EXPECT_GT(crate.transform().position().x, 2.4f);
   EXPECT_GT(c.velocity().x, 0.5f);
+  // The crate was struck at the pusher's speed: a kinematic body's contacts carry the
+  // velocity its moves gave it (0.05 m a step of 0.02 s).
+  ASSERT_FALSE(crateSeen.collisions.empty());
+  EXPECT_NEAR(crateSeen.collisions[0].relativeVelocity.x, -2.5f, 0.05f);
 
   k.isKinematic = false;
   steps(10);
