@@ -6,7 +6,8 @@
 // BM_RenderPlaceholder draws the city as it was before it had models (kept in
 // bench/fixtures/placeholder: boxes and capsules), the reference a frame with models and
 // effects is held to; BM_RenderMainMenu draws the main menu over its street, a frame that is
-// mostly UI. Allocations per drawn frame are a counter of each.
+// mostly UI; BM_RenderPlay draws the city in play, the game stepped between frames.
+// Allocations per drawn frame are a counter of each.
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -17,6 +18,7 @@
 
 #include "alloc_counter.h"
 #include "city_run.h"
+#include "platform/packages/joystick/joystick.h"
 #include "platform/render/desktop/gl_renderer.h"
 #include "platform/render/desktop/sdl_window.h"
 #include "platform/render/model_files.h"
@@ -152,6 +154,43 @@ void BM_RenderFloor(benchmark::State& state) {
   state.counters["gl_bytes"] = static_cast<double>(capture.bytes());
 }
 BENCHMARK(BM_RenderFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame in play: before each drawn frame the game steps one frame with the player's stick
+// held (the robot walks, the enemy cars drive), so the bodies and cars are drawn moving (from
+// the palette, and into the moving shadow map). Only the drawing is timed.
+void BM_RenderPlay(benchmark::State& state) {
+  City city;
+  std::string error;
+  if (!city.open(bench::shippedAssetsDir() / "scenes", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  platform::Engine& engine = city.run->engine();
+  auto step = [&] {
+    platform::joystick::holdStick(engine, "playerjoystick", 0.2f, 1.0f);
+    engine.step(bench::kFrameTime);
+    city.run->refillClock();
+  };
+  for (int i = 0; i < kWarmFrames; ++i) {
+    step();
+    city.renderer->drawFrame(kWidth, kHeight);
+  }
+  glFinish();
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    step();
+    state.ResumeTiming();
+    {
+      bench::AllocationCount count;
+      city.renderer->drawFrame(kWidth, kHeight);
+      allocations += count.stop();
+    }
+    glFinish();
+  }
+  report(state, city, allocations);
+}
+BENCHMARK(BM_RenderPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderPlaceholder(benchmark::State& state) {
   drawFrames(state, std::filesystem::path(ROBOCITY_BENCH_FIXTURES) / "placeholder");

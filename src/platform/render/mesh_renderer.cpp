@@ -21,10 +21,15 @@ glm::mat4 objectMatrix(const Component& renderer) {
   return m;
 }
 
-Vec4 flashedColor(const Vec4& color, double flashUntil, double now) {
+float hitFlashShare(double flashUntil, double now) {
   const double left = flashUntil - now;
-  if (left <= 0.0) return color;
-  const float k = std::clamp(static_cast<float>(left / kHitFlashSeconds), 0.0f, 1.0f) * 0.8f;
+  if (left <= 0.0) return 0.0f;
+  return std::clamp(static_cast<float>(left / kHitFlashSeconds), 0.0f, 1.0f) * 0.8f;
+}
+
+Vec4 flashedColor(const Vec4& color, double flashUntil, double now) {
+  const float k = hitFlashShare(flashUntil, now);
+  if (k <= 0.0f) return color;
   return Vec4(glm::mix(Vec3(color), Vec3(1.0f), k), color.a);
 }
 

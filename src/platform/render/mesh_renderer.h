@@ -102,8 +102,11 @@ inline constexpr float kHitFlashSeconds = 0.15f;
 /// `now`.
 void flashHit(SceneObject& object, double now);
 
+/// How far toward white a hit flash set until `flashUntil` lights a look at game time `now`:
+/// 0.8 as it starts, fading to 0 over kHitFlashSeconds.
+float hitFlashShare(double flashUntil, double now);
 /// `color` as a renderer draws it at game time `now`: mixed toward white while a hit flash
-/// set until `flashUntil` lasts.
+/// set until `flashUntil` lasts (hitFlashShare).
 Vec4 flashedColor(const Vec4& color, double flashUntil, double now);
 
 /// The world matrix of a renderer's object (position, rotation, lossy scale); the identity

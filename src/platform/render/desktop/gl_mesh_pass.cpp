@@ -1,26 +1,29 @@
 #include "platform/render/desktop/gl_mesh_pass.h"
 
-#include <cstring>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
-#include <glm/mat3x3.hpp>
 
+#include "platform/render/desktop/gl_palette.h"
 #include "platform/render/desktop/gl_program.h"
 #include "platform/render/desktop/gl_renderer.h"
+#include "platform/render/desktop/gl_settled.h"
 
 namespace platform {
 
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
+// The vertex shader: its head, then how a vertex is placed (merged or from the palette),
+// then the rest, which both share.
+const char* kMeshVsHead = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in mat3 iNormal;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec3 iEmissive;
-layout(location = 12) in vec2 iUvOffset;
+layout(location = 3) in float aPart;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec3 aEmissive;
+uniform samplerBuffer uPalette;
+uniform int uFirst;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform mat4 uMovingViewProj;
@@ -32,12 +35,50 @@ out vec3 vEmissive;
 out vec3 vWorld;
 out vec3 vShadow;
 out vec3 vShadowMoving;
+)";
+
+// A merged buffer's vertex: in world space already, with its colours.
+const char* kPlaceMerged = R"(
+bool place(out vec4 world) {
+  vNormal = aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  vEmissive = aEmissive;
+  world = vec4(aPos, 1.0);
+  return true;
+}
+)";
+
+// Any other vertex: from the slot of its part in its copy's block (listed from uFirst); false
+// for a part this copy does not draw here.
+const char* kPlacePiece = R"(
+bool place(out vec4 world) {
+  int at = int(texelFetch(uPalette, uFirst + gl_InstanceID).x) + 9 * int(aPart);
+  vec4 emissive = texelFetch(uPalette, at + 8);
+  world = vec4(0.0);
+  if ((int(emissive.w) & 1) == 0) return false;
+  mat4 model = mat4(texelFetch(uPalette, at), texelFetch(uPalette, at + 1),
+                    texelFetch(uPalette, at + 2), texelFetch(uPalette, at + 3));
+  vec4 n0 = texelFetch(uPalette, at + 4);
+  vec4 n1 = texelFetch(uPalette, at + 5);
+  vec4 n2 = texelFetch(uPalette, at + 6);
+  vNormal = mat3(n0.xyz, n1.xyz, n2.xyz) * aNormal;
+  vUv = aUv + vec2(n0.w, n1.w);
+  vColor = texelFetch(uPalette, at + 7);
+  vEmissive = emissive.xyz;
+  world = model * vec4(aPos, 1.0);
+  return true;
+}
+)";
+
+const char* kMeshVsMain = R"(
 void main() {
-  vNormal = iNormal * aNormal;
-  vUv = aUv + iUvOffset;
-  vColor = iColor;
-  vEmissive = iEmissive;
-  vec4 world = iModel * vec4(aPos, 1.0);
+  vec4 world;
+  if (!place(world)) {
+    // Beyond the far plane, so clipped away.
+    gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+    return;
+  }
   vWorld = world.xyz;
   // Looked up a little off the surface, so a lit face does not shadow itself.
   vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
@@ -104,12 +145,9 @@ void main() {
   fragColor = vec4(mix(lit, uFogColor, f * f * (3.0 - 2.0 * f)), c.a);
 })";
 
-constexpr GLuint kInstanceFirst = 3;
-constexpr GLuint kInstanceLast = 12;
-
 }  // namespace
 
-GpuMesh uploadMesh(const MeshData& m) {
+GpuMesh uploadMesh(const MeshData& m, std::span<const float> partOfVertex) {
   GpuMesh g;
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -132,12 +170,17 @@ GpuMesh uploadMesh(const MeshData& m) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  // The per-instance attributes advance once per copy; their buffer is bound per batch.
-  for (GLuint a = kInstanceFirst; a <= kInstanceLast; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
+  // Without part numbers the attribute is off and reads its default, 0: every vertex is part 0.
+  if (!partOfVertex.empty()) {
+    glGenBuffers(1, &g.parts);
+    glBindBuffer(GL_ARRAY_BUFFER, g.parts);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(partOfVertex.size_bytes()),
+                 partOfVertex.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
   }
   glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   g.count = static_cast<GLsizei>(m.indices.size());
   return g;
 }
@@ -145,54 +188,66 @@ GpuMesh uploadMesh(const MeshData& m) {
 void releaseMesh(GpuMesh& g) {
   glDeleteBuffers(1, &g.vbo);
   glDeleteBuffers(1, &g.ebo);
+  if (g.parts) glDeleteBuffers(1, &g.parts);
   glDeleteVertexArrays(1, &g.vao);
   g = {};
 }
 
 MeshPass::MeshPass() {
-  program_ = linkProgram(kMeshVs, kMeshFs);
-  uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-  uToLight_ = glGetUniformLocation(program_, "uToLight");
-  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-  uTex_ = glGetUniformLocation(program_, "uTex");
-  uEye_ = glGetUniformLocation(program_, "uEye");
-  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-  uFog_ = glGetUniformLocation(program_, "uFog");
-  uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
-  uMovingViewProj_ = glGetUniformLocation(program_, "uMovingViewProj");
-  uMovingTexel_ = glGetUniformLocation(program_, "uMovingTexel");
-  uShadowOffset_ = glGetUniformLocation(program_, "uShadowOffset");
-  uShadowOn_ = glGetUniformLocation(program_, "uShadowOn");
-  uShadowStatic_ = glGetUniformLocation(program_, "uShadowStatic");
-  uShadowMoving_ = glGetUniformLocation(program_, "uShadowMoving");
-  glGenBuffers(1, &instanceVbo_);
+  const char* places[2] = {kPlaceMerged, kPlacePiece};
+  for (int k = 0; k < 2; ++k) {
+    Program& p = programs_[k];
+    const std::string vs = std::string(kMeshVsHead) + places[k] + kMeshVsMain;
+    p.id = linkProgram(vs.c_str(), kMeshFs);
+    auto at = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.uViewProj = at("uViewProj");
+    p.uToLight = at("uToLight");
+    p.uLightColor = at("uLightColor");
+    p.uAmbient = at("uAmbient");
+    p.uTex = at("uTex");
+    p.uEye = at("uEye");
+    p.uFogColor = at("uFogColor");
+    p.uFog = at("uFog");
+    p.uLightViewProj = at("uLightViewProj");
+    p.uMovingViewProj = at("uMovingViewProj");
+    p.uMovingTexel = at("uMovingTexel");
+    p.uShadowOffset = at("uShadowOffset");
+    p.uShadowOn = at("uShadowOn");
+    p.uShadowStatic = at("uShadowStatic");
+    p.uShadowMoving = at("uShadowMoving");
+    p.uPalette = at("uPalette");
+    p.uFirst = at("uFirst");
+  }
 }
 
 MeshPass::~MeshPass() {
-  glDeleteBuffers(1, &instanceVbo_);
-  glDeleteProgram(program_);
+  for (Program& p : programs_)
+    glDeleteProgram(p.id);
 }
 
 void MeshPass::begin(const glm::mat4& viewProjection, const LightingSetup& light,
                      const ViewFog& fog, const ShadowView& shadow) {
-  glUseProgram(program_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(uToLight_, 1, glm::value_ptr(light.toLight));
-  glUniform3fv(uLightColor_, 1, glm::value_ptr(light.color));
-  glUniform3fv(uAmbient_, 1, glm::value_ptr(light.ambient));
-  glUniform1i(uTex_, 0);
-  glUniform3fv(uEye_, 1, glm::value_ptr(fog.eye));
-  glUniform3fv(uFogColor_, 1, glm::value_ptr(fog.color));
-  glUniform2f(uFog_, fog.range.x, fog.range.y);
-  glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
-  glUniformMatrix4fv(uMovingViewProj_, 1, GL_FALSE, glm::value_ptr(shadow.movingViewProj));
-  glUniform1f(uMovingTexel_, shadow.movingTexel);
-  glUniform1f(uShadowOffset_, shadow.normalOffset);
-  glUniform1i(uShadowOn_, shadow.on && shadow.staticMap && shadow.movingMap ? 1 : 0);
-  // The shadow maps on units 1 and 2 (always bound: a sampler must read a depth texture).
-  glUniform1i(uShadowStatic_, 1);
-  glUniform1i(uShadowMoving_, 2);
+  viewProjection_ = viewProjection;
+  for (const Program& p : programs_) {
+    glUseProgram(p.id);
+    glUniform1i(p.uPalette, PiecePalette::kUnit);
+    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(p.uToLight, 1, glm::value_ptr(light.toLight));
+    glUniform3fv(p.uLightColor, 1, glm::value_ptr(light.color));
+    glUniform3fv(p.uAmbient, 1, glm::value_ptr(light.ambient));
+    glUniform1i(p.uTex, 0);
+    glUniform3fv(p.uEye, 1, glm::value_ptr(fog.eye));
+    glUniform3fv(p.uFogColor, 1, glm::value_ptr(fog.color));
+    glUniform2f(p.uFog, fog.range.x, fog.range.y);
+    glUniformMatrix4fv(p.uLightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+    glUniformMatrix4fv(p.uMovingViewProj, 1, GL_FALSE, glm::value_ptr(shadow.movingViewProj));
+    glUniform1f(p.uMovingTexel, shadow.movingTexel);
+    glUniform1f(p.uShadowOffset, shadow.normalOffset);
+    glUniform1i(p.uShadowOn, shadow.on && shadow.staticMap && shadow.movingMap ? 1 : 0);
+    // The shadow maps on units 1 and 2 (always bound: a sampler must read a depth texture).
+    glUniform1i(p.uShadowStatic, 1);
+    glUniform1i(p.uShadowMoving, 2);
+  }
   if (shadow.staticMap && shadow.movingMap) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow.staticMap);
@@ -202,85 +257,12 @@ void MeshPass::begin(const glm::mat4& viewProjection, const LightingSetup& light
   }
 }
 
-void MeshPass::add(const GpuMesh& mesh, GLuint texture, bool blend, bool cull,
-                   const MeshInstance& i) {
-  const Key key{mesh.vao, mesh.first, texture, blend, cull};
-  auto it = index_.find(key);
-  if (it == index_.end()) {
-    it = index_.emplace(key, batches_.size()).first;
-    batches_.push_back({key, mesh.count, {}});
-  }
-  Batch& b = batches_[it->second];
-  b.count = mesh.count;
-  InstanceData& d = b.instances.emplace_back();
-  std::memcpy(d.model, glm::value_ptr(i.model), sizeof d.model);
-  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(i.model)));
-  std::memcpy(d.normal, glm::value_ptr(normal), sizeof d.normal);
-  std::memcpy(d.color, glm::value_ptr(i.color), sizeof d.color);
-  std::memcpy(d.emissive, glm::value_ptr(i.emissive), sizeof d.emissive);
-  std::memcpy(d.uvOffset, glm::value_ptr(i.uvOffset), sizeof d.uvOffset);
-}
-
-void MeshPass::draw(const Batch& b, std::size_t first, RenderStats& stats) {
-  if (b.key.blend)
-    glEnable(GL_BLEND);
-  else
-    glDisable(GL_BLEND);  // opaque shapes need no blending, which a software rasteriser pays for
-  if (b.key.cull)
-    glEnable(GL_CULL_FACE);
-  else
-    glDisable(GL_CULL_FACE);
-  glBindTexture(GL_TEXTURE_2D, b.key.texture);
-  glBindVertexArray(b.key.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
-  const std::size_t base = first * sizeof(InstanceData);
-  auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
-  for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(InstanceData, model) + c * 4 * sizeof(float)));
-  for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
-  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, color)));
-  glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, emissive)));
-  glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, uvOffset)));
-  const auto copies = static_cast<GLsizei>(b.instances.size());
-  glDrawElementsInstanced(
-      GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
-      reinterpret_cast<void*>(static_cast<std::size_t>(b.key.first) * sizeof(std::uint32_t)),
-      copies);
-  ++stats.drawCalls;
-  stats.instances += copies;
-  stats.triangles += static_cast<long long>(b.count / 3) * copies;
-}
-
-void MeshPass::flush(RenderStats& stats) {
-  // One upload for the whole view: the opaque batches' copies, then the blended ones'.
-  upload_.clear();
-  std::vector<std::size_t>& firsts = firsts_;
-  firsts.assign(batches_.size(), 0);
-  for (int blended = 0; blended < 2; ++blended)
-    for (std::size_t k = 0; k < batches_.size(); ++k) {
-      const Batch& b = batches_[k];
-      if (b.key.blend != (blended == 1) || b.instances.empty()) continue;
-      firsts[k] = upload_.size();
-      upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
-    }
-  if (!upload_.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(InstanceData)),
-                 upload_.data(), GL_STREAM_DRAW);
-    for (int blended = 0; blended < 2; ++blended)
-      for (std::size_t k = 0; k < batches_.size(); ++k) {
-        const Batch& b = batches_[k];
-        if (b.key.blend != (blended == 1) || b.instances.empty()) continue;
-        draw(b, firsts[k], stats);
-      }
-  }
-  for (Batch& b : batches_)
-    b.instances.clear();
-  glBindVertexArray(0);
+void MeshPass::draw(SettledGeometry& settled, const PiecePalette& palette, RenderStats& stats) {
+  // What stands still, merged; then the rest, from the palette.
+  glUseProgram(programs_[0].id);
+  settled.draw(viewProjection_, stats);
+  glUseProgram(programs_[1].id);
+  palette.drawView(programs_[1].uFirst, stats);
 }
 
 }  // namespace platform

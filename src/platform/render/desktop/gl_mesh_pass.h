@@ -5,8 +5,7 @@
 #include <GL/glext.h>
 
 #include <cstddef>
-#include <unordered_map>
-#include <vector>
+#include <span>
 
 #include <glm/mat4x4.hpp>
 
@@ -17,6 +16,8 @@
 namespace platform {
 
 struct RenderStats;
+class PiecePalette;
+class SettledGeometry;
 
 /// What the mesh pass reads to darken what the light does not reach (see ShadowMaps).
 struct ShadowView {
@@ -35,16 +36,20 @@ struct ShadowView {
 };
 
 /// A mesh in GPU buffers, with its vertex layout set up for the mesh pass: `count` indices
-/// from index `first` of its buffers (several meshes may share one set of buffers).
+/// from index `first` of its buffers (several meshes may share one set of buffers: a model's
+/// parts, each vertex with its part's number).
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
+  /// The vertices' part numbers (0: none, every vertex is part 0).
+  GLuint parts = 0;
   GLsizei first = 0;
   /// Indices drawn.
   GLsizei count = 0;
 };
 
-/// Uploads `m` (positions, normals, texture coordinates; 32-bit indices).
-GpuMesh uploadMesh(const MeshData& m);
+/// Uploads `m` (positions, normals, texture coordinates; 32-bit indices) and, when given, the
+/// part number of each vertex.
+GpuMesh uploadMesh(const MeshData& m, std::span<const float> partOfVertex = {});
 /// Frees what uploadMesh made.
 void releaseMesh(GpuMesh& g);
 
@@ -68,18 +73,20 @@ struct ViewFog {
   Vec2 range{0.0f};
 };
 
-/// The 3D pass: every mesh of a camera's view, lit by the scene's light, drawn as instanced
-/// batches. Callers add each copy of a mesh with its texture and state; flush() draws one
-/// instanced call per (mesh, texture, blending, culling), the opaque batches first and the
-/// blended ones after them, so repeated pieces (blocks, tiles, props, the parts of every copy
-/// of a model) cost one call per kind, not one per copy.
+/// The 3D pass: every mesh of a camera's view, lit by the scene's light: the merged buffers
+/// of what stands still (SettledGeometry), then the rest from the frame's palette
+/// (PiecePalette): one instanced call per batch, opaque first, blended after, so repeated
+/// pieces (props, the parts of a model, the copies of a model) cost one call per kind, not
+/// one per copy or part.
 ///
-/// Vertex layout (attribute locations): 0 position, 1 normal, 2 texture coordinate; per
-/// instance 3..6 the model matrix (columns), 7..9 the normal matrix (columns), 10 the
-/// colour, 11 the emissive colour, 12 the texture offset.
+/// Vertex layout (attribute locations): 0 position, 1 normal, 2 texture coordinate, 3 the
+/// vertex's part number; what places and colours it is its part's slot in the palette
+/// (texture unit PiecePalette::kUnit). A merged buffer's vertices are in world space and
+/// carry 4 the colour and 5 the emissive colour: they are drawn by a program of their own (the
+/// same shader but for that), which reads no palette.
 class MeshPass {
  public:
-  /// Compiles the program. Throws PlatformError when it does not compile or link.
+  /// Compiles the programs. Throws PlatformError when it does not compile or link.
   MeshPass();
   ~MeshPass();
   MeshPass(const MeshPass&) = delete;
@@ -89,54 +96,22 @@ class MeshPass {
   /// fog and the light's shadow maps (bound to texture units 1 and 2).
   void begin(const glm::mat4& viewProjection, const LightingSetup& light, const ViewFog& fog,
              const ShadowView& shadow);
-  /// Adds one copy of `mesh` (which must outlive the flush).
-  void add(const GpuMesh& mesh, GLuint texture, bool blend, bool cull, const MeshInstance& i);
-  /// Draws everything added since begin() and empties the batches (keeping their room).
-  void flush(RenderStats& stats);
-
-  /// The program, for passes that add their own uniforms.
-  GLuint program() const { return program_; }
+  /// Draws the view: the merged pieces inside it, then the palette's batches.
+  void draw(SettledGeometry& settled, const PiecePalette& palette, RenderStats& stats);
 
  private:
-  struct Key {
-    GLuint vao = 0;
-    GLsizei first = 0;
-    GLuint texture = 0;
-    bool blend = false;
-    bool cull = true;
-    bool operator==(const Key&) const = default;
+  // The program and its uniforms' locations.
+  struct Program {
+    GLuint id = 0;
+    GLint uViewProj = -1, uToLight = -1, uLightColor = -1, uAmbient = -1, uTex = -1;
+    GLint uEye = -1, uFogColor = -1, uFog = -1;
+    GLint uLightViewProj = -1, uMovingViewProj = -1, uMovingTexel = -1, uShadowOffset = -1,
+          uShadowOn = -1, uShadowStatic = -1, uShadowMoving = -1;
+    GLint uPalette = -1, uFirst = -1;
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return (std::size_t{k.vao} * 0x9E3779B1u) ^ (static_cast<std::size_t>(k.first) << 20) ^
-             (std::size_t{k.texture} << 2) ^ (k.blend ? 1u : 0u) ^ (k.cull ? 2u : 0u);
-    }
-  };
-  // Per instance, as the vertex shader reads it: 16 + 9 + 4 + 3 + 2 floats.
-  struct InstanceData {
-    float model[16];
-    float normal[9];
-    float color[4];
-    float emissive[3];
-    float uvOffset[2];
-  };
-  struct Batch {
-    Key key;
-    GLsizei count = 0;
-    std::vector<InstanceData> instances;
-  };
-  void draw(const Batch& b, std::size_t first, RenderStats& stats);
-
-  GLuint program_ = 0;
-  GLint uViewProj_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uTex_ = -1;
-  GLint uEye_ = -1, uFogColor_ = -1, uFog_ = -1;
-  GLint uLightViewProj_ = -1, uMovingViewProj_ = -1, uMovingTexel_ = -1, uShadowOffset_ = -1,
-        uShadowOn_ = -1, uShadowStatic_ = -1, uShadowMoving_ = -1;
-  GLuint instanceVbo_ = 0;
-  std::vector<Batch> batches_;
-  std::unordered_map<Key, std::size_t, KeyHash> index_;
-  std::vector<InstanceData> upload_;
-  std::vector<std::size_t> firsts_;
+  // The merged buffers' program and the palette's: one shader but for how a vertex is placed.
+  Program programs_[2];
+  glm::mat4 viewProjection_{1.0f};
 };
 
 }  // namespace platform

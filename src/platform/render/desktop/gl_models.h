@@ -15,10 +15,12 @@ class ModelRenderer;
 class SettledGeometry;
 
 /// The models of the scene in GPU memory: each model file's meshes and textures are uploaded
-/// once, on the first frame that draws it, and shared by every renderer that names it. Every
-/// frame adds each enabled ModelRenderer's primitives to the settled geometry at its pose (so
-/// still models are merged and copies of a moving one draw instanced), or a marker where its
-/// model cannot be read.
+/// once, on the first frame that draws it, and shared by every renderer that names it. A
+/// model's parts (each primitive of each node) are packed into one set of buffers, each vertex
+/// with its part's number, the parts of one texture, blending and culling one range of it.
+/// Every frame adds each enabled ModelRenderer's parts to the settled geometry at its pose (so
+/// still models are merged, and a moving one draws one call per range for all its copies
+/// through the palette), or a marker where its model cannot be read.
 class GlModels {
  public:
   /// `marker` is the mesh drawn for a model that cannot be read (a unit box).
@@ -34,15 +36,26 @@ class GlModels {
   int addPieces(SettledGeometry& settled, GLuint white, double now);
 
  private:
+  // One drawn primitive of a node.
+  struct Part {
+    std::size_t node = 0, primitive = 0, group = 0;
+  };
+  // The parts of one texture, blending, culling and casting: one range of the buffers.
+  struct Group {
+    GpuMesh range;
+    GLuint texture = 0;  // 0: none
+    bool blend = false, cull = true, casts = true;
+  };
   struct Uploaded {
-    // Every primitive's vertices and indices in one set of buffers.
+    // Every part's vertices (with its number) and indices in one set of buffers, a group's
+    // parts one after another, the casting groups first.
     GpuMesh packed;
-    // Each primitive's range of them.
-    std::vector<GpuMesh> primitives;
+    std::vector<Part> parts;
+    std::vector<Group> groups;
+    // The casting groups' range.
+    GpuMesh casting;
     // Every texture made for the model: one per image and sampling its materials ask for.
     std::vector<GLuint> textures;
-    // The texture of each material, or 0 for none.
-    std::vector<GLuint> materialTextures;
   };
   const Uploaded& uploaded(const Model& m);
 

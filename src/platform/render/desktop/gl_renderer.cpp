@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/desktop/gl_mesh_pass.h"
 #include "platform/render/desktop/gl_models.h"
+#include "platform/render/desktop/gl_palette.h"
 #include "platform/render/desktop/gl_particles.h"
 #include "platform/render/desktop/gl_program.h"
 #include "platform/render/desktop/gl_settled.h"
@@ -65,6 +66,8 @@ struct GlRenderer::Impl {
   GlSky sky;
   ShadowMaps shadows;
   SettledGeometry settled;
+  PiecePalette palette;
+  bool paletteFullLogged = false;
   // The shapes' meshes, and the CPU copies merged from.
   MeshData shapeData[5];
   GpuMesh shapes[5];
@@ -146,7 +149,7 @@ struct GlRenderer::Impl {
     ahead.y = 0.0f;
     ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : Vec3(0.0f);
     shadows.begin(light, t.position() + ahead * (ShadowMaps::kShadowExtent * 0.25f));
-    shadows.render(settled, width, height, *stats);
+    shadows.render(settled, palette, width, height, *stats);
   }
 
   // The mesh a primitive is drawn with, and its CPU copy.
@@ -299,6 +302,13 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
   const LightingSetup light = sceneLighting(m.engine);
   const double now = m.engine.time().time;
   const int drawn = m.gatherPieces(now);
+  if (!m.palette.build(m.settled.loose(), m.settled.movingCasters()) && !m.paletteFullLogged) {
+    m.paletteFullLogged = true;
+    m.engine.log().error(
+        "Renderer: the frame's moving pieces exceed the driver's texture buffer; "
+        "some are not drawn");
+  }
+  m.palette.upload();
   if (!cameras.empty()) m.castShadows(*cameras.front(), light, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -325,11 +335,7 @@ void GlRenderer::drawFrame(int width, int height, std::optional<Vec2> pointer,
     const ViewFog fog{cam->transform().position(), Vec3(cam->backgroundColor),
                       Vec2(cam->fogStart, cam->fogEnd)};
     m.pass->begin(projection * view, light, fog, m.shadows.view());
-    // What stands still, merged; then the rest, instanced.
-    m.settled.draw(projection * view, stats_);
-    for (const DrawPiece& p : m.settled.loose())
-      m.pass->add(*p.mesh, p.texture, p.blend, p.cull, p.instance);
-    m.pass->flush(stats_);
+    m.pass->draw(m.settled, m.palette, stats_);
     stats_.meshes += drawn;
     stats_.drawCalls += m.particles.draw(m.particleWorld, view, projection, fog);
   }

@@ -13,15 +13,6 @@ namespace platform {
 
 namespace {
 
-// What the per-copy inputs of a merged buffer read: the identity placement, no texture offset
-// (both are in its vertices already). Laid out as the mesh pass's instances are, without the
-// colours, which a merged buffer carries per vertex.
-struct Identity {
-  float model[16];
-  float normal[9];
-  float uvOffset[2];
-};
-
 // The view's six planes (a, b, c, d with a·x + b·y + c·z + d >= 0 inside), from its
 // view-projection matrix.
 struct Frustum {
@@ -54,17 +45,7 @@ std::uint64_t casterPose(const glm::mat4& model, std::uint64_t extra) {
   return h;
 }
 
-SettledGeometry::SettledGeometry() {
-  Identity id{};
-  const glm::mat4 m(1.0f);
-  const glm::mat3 n(1.0f);
-  std::copy_n(glm::value_ptr(m), 16, id.model);
-  std::copy_n(glm::value_ptr(n), 9, id.normal);
-  glGenBuffers(1, &identityVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, identityVbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof id, &id, GL_STATIC_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
+SettledGeometry::SettledGeometry() = default;
 
 SettledGeometry::~SettledGeometry() {
   for (Buffer& b : buffers_) {
@@ -72,7 +53,6 @@ SettledGeometry::~SettledGeometry() {
     glDeleteBuffers(1, &b.ebo);
     glDeleteVertexArrays(1, &b.vao);
   }
-  glDeleteBuffers(1, &identityVbo_);
 }
 
 void SettledGeometry::begin() {
@@ -283,7 +263,8 @@ void SettledGeometry::upload(Buffer& b) {
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
-    const GLuint perVertex[5] = {0, 1, 2, 10, 11};
+    // In world space already, with their colours: read so while the pass's uMerged is set.
+    const GLuint perVertex[5] = {0, 1, 2, 4, 5};
     const GLint sizes[5] = {3, 3, 2, 4, 3};
     const std::size_t offsets[5] = {offsetof(Vertex, position), offsetof(Vertex, normal),
                                     offsetof(Vertex, uv), offsetof(Vertex, color),
@@ -292,24 +273,6 @@ void SettledGeometry::upload(Buffer& b) {
       glEnableVertexAttribArray(perVertex[k]);
       glVertexAttribPointer(perVertex[k], sizes[k], GL_FLOAT, GL_FALSE, stride, at(offsets[k]));
     }
-    // The placement and texture offset: one identity copy.
-    glBindBuffer(GL_ARRAY_BUFFER, identityVbo_);
-    const auto istride = static_cast<GLsizei>(sizeof(Identity));
-    for (GLuint c = 0; c < 4; ++c) {
-      glEnableVertexAttribArray(3 + c);
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, istride,
-                            at(offsetof(Identity, model) + c * 4 * sizeof(float)));
-      glVertexAttribDivisor(3 + c, 1);
-    }
-    for (GLuint c = 0; c < 3; ++c) {
-      glEnableVertexAttribArray(7 + c);
-      glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, istride,
-                            at(offsetof(Identity, normal) + c * 3 * sizeof(float)));
-      glVertexAttribDivisor(7 + c, 1);
-    }
-    glEnableVertexAttribArray(12);
-    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, istride, at(offsetof(Identity, uvOffset)));
-    glVertexAttribDivisor(12, 1);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
     glBindVertexArray(0);
   }

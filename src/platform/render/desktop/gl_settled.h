@@ -20,9 +20,20 @@ struct RenderStats;
 
 /// One mesh a renderer draws this frame: its geometry (on the GPU, and the CPU copy it was
 /// uploaded from), its state and where and how it is drawn.
+///
+/// A model's part is one of `parts` of its renderer (`owner`): `mesh` is then the range of
+/// its model's buffers its batch draws (its group: the parts of its texture, blending and
+/// culling) and `casting` the range the moving shadow map draws (the model's casting parts);
+/// see PiecePalette. A primitive is a part of its own: `mesh` is its mesh, and casts it.
 struct DrawPiece {
   const MeshData* source = nullptr;
   const GpuMesh* mesh = nullptr;
+  /// The range drawn into the moving shadow map; null: `mesh`.
+  const GpuMesh* casting = nullptr;
+  /// The renderer whose parts these are; null: a part of its own.
+  const void* owner = nullptr;
+  /// Which of the renderer's parts it is, and how many it has.
+  std::uint32_t part = 0, parts = 1;
   GLuint texture = 0;
   bool blend = false;
   bool cull = true;
@@ -95,7 +106,7 @@ class SettledGeometry {
     bool operator==(const Key&) const = default;
   };
   // A vertex of a merged buffer: the mesh pass's vertex inputs, then per vertex what the
-  // instanced pieces carry per copy (colour at location 10, emissive at 11).
+  // palette carries for the other pieces (colour at location 4, emissive at 5).
   struct Vertex {
     Vec3 position;
     Vec3 normal;
@@ -151,7 +162,6 @@ class SettledGeometry {
   std::vector<DrawPiece> loose_;
   std::vector<const DrawPiece*> moving_;
   std::vector<std::size_t> movingIndex_;
-  GLuint identityVbo_ = 0;
   // The index ranges of one merged draw.
   std::vector<GLsizei> counts_;
   std::vector<const void*> offsets_;

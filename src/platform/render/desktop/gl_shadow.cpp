@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/errors.h"
+#include "platform/render/desktop/gl_palette.h"
 #include "platform/render/desktop/gl_program.h"
 #include "platform/render/desktop/gl_renderer.h"
 
@@ -13,13 +14,31 @@ namespace platform {
 
 namespace {
 
-// Depth only: the mesh pass's vertex layout, of which the position and the model matrix.
-const char* kDepthVs = R"(#version 330 core
+// Depth only, with the mesh pass's vertex layout: a merged buffer's positions are in world
+// space already; any other vertex is placed from its part's slot in the palette, and casts only
+// where the slot's casting flag is set (see MeshPass).
+const char* kDepthMergedVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 3) in mat4 iModel;
 uniform mat4 uLightViewProj;
 void main() {
-  gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0);
+  gl_Position = uLightViewProj * vec4(aPos, 1.0);
+})";
+
+const char* kDepthPieceVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in float aPart;
+uniform samplerBuffer uPalette;
+uniform int uFirst;
+uniform mat4 uLightViewProj;
+void main() {
+  int at = int(texelFetch(uPalette, uFirst + gl_InstanceID).x) + 9 * int(aPart);
+  if ((int(texelFetch(uPalette, at + 8).w) & 2) == 0) {
+    gl_Position = vec4(0.0, 0.0, 2.0, 1.0);  // casts nothing here: clipped away
+    return;
+  }
+  mat4 model = mat4(texelFetch(uPalette, at), texelFetch(uPalette, at + 1),
+                    texelFetch(uPalette, at + 2), texelFetch(uPalette, at + 3));
+  gl_Position = uLightViewProj * model * vec4(aPos, 1.0);
 })";
 
 const char* kDepthFs = R"(#version 330 core
@@ -57,13 +76,17 @@ GLuint depthTarget(GLuint texture) {
 }  // namespace
 
 ShadowMaps::ShadowMaps() {
-  program_ = linkProgram(kDepthVs, kDepthFs);
-  uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
+  merged_.id = linkProgram(kDepthMergedVs, kDepthFs);
+  pieces_.id = linkProgram(kDepthPieceVs, kDepthFs);
+  for (Program* p : {&merged_, &pieces_}) {
+    p->uLightViewProj = glGetUniformLocation(p->id, "uLightViewProj");
+    p->uPalette = glGetUniformLocation(p->id, "uPalette");
+    p->uFirst = glGetUniformLocation(p->id, "uFirst");
+  }
   staticTex_ = depthTexture(kStaticMapSize);
   movingTex_ = depthTexture(kMovingMapSize);
   staticFbo_ = depthTarget(staticTex_);
   movingFbo_ = depthTarget(movingTex_);
-  glGenBuffers(1, &instanceVbo_);
   // Both maps start empty: nothing in shadow.
   for (GLuint f : {staticFbo_, movingFbo_}) {
     glBindFramebuffer(GL_FRAMEBUFFER, f);
@@ -79,12 +102,12 @@ ShadowMaps::ShadowMaps() {
 }
 
 ShadowMaps::~ShadowMaps() {
-  glDeleteBuffers(1, &instanceVbo_);
   glDeleteFramebuffers(1, &staticFbo_);
   glDeleteFramebuffers(1, &movingFbo_);
   glDeleteTextures(1, &staticTex_);
   glDeleteTextures(1, &movingTex_);
-  glDeleteProgram(program_);
+  glDeleteProgram(merged_.id);
+  glDeleteProgram(pieces_.id);
 }
 
 void ShadowMaps::begin(const LightingSetup& light, const Vec3& focus) {
@@ -120,34 +143,33 @@ void ShadowMaps::begin(const LightingSetup& light, const Vec3& focus) {
   view_.on = true;
 }
 
-void ShadowMaps::render(SettledGeometry& settled, int width, int height, RenderStats& stats) {
+void ShadowMaps::render(SettledGeometry& settled, const PiecePalette& palette, int width,
+                        int height, RenderStats& stats) {
   if (boxMoved_ || settled.generation() != drawnGeneration_) {
     drawnGeneration_ = settled.generation();
     ++staticDraws_;
-    if (target(staticFbo_, kStaticMapSize, lightViewProj_, !settled.castsAny(), stats)) {
+    if (target(staticFbo_, kStaticMapSize, merged_, lightViewProj_, !settled.castsAny(), stats)) {
       settled.drawShadows(stats);
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
     stats.staticShadowsDrawn = true;
   }
-  moving_.clear();
-  for (const DrawPiece* p : settled.movingCasters())
-    moving_.add(*p->mesh, p->instance.model);
   // An empty moving map stays empty: it is cleared once after its casters went.
-  if (!moving_.empty() || movingDrawn_) {
-    if (target(movingFbo_, kMovingMapSize, movingViewProj_, moving_.empty(), stats)) {
-      moving_.draw(instanceVbo_, upload_, stats);
+  const bool casts = palette.castsAny();
+  if (casts || movingDrawn_) {
+    if (target(movingFbo_, kMovingMapSize, pieces_, movingViewProj_, !casts, stats)) {
+      palette.drawShadows(pieces_.uFirst, stats);
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
   }
-  movingDrawn_ = !moving_.empty();
+  movingDrawn_ = casts;
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
 }
 
-bool ShadowMaps::target(GLuint fbo, int size, const glm::mat4& viewProj, bool empty,
-                        RenderStats& stats) {
+bool ShadowMaps::target(GLuint fbo, int size, const Program& program, const glm::mat4& viewProj,
+                        bool empty, RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, size, size);
   ++stats.shadowMaps;
@@ -162,57 +184,10 @@ bool ShadowMaps::target(GLuint fbo, int size, const glm::mat4& viewProj, bool em
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(program_);
-  glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUseProgram(program.id);
+  glUniformMatrix4fv(program.uLightViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform1i(program.uPalette, PiecePalette::kUnit);
   return true;
-}
-
-void ShadowMaps::Batches::add(const GpuMesh& mesh, const glm::mat4& model) {
-  const std::uint64_t key =
-      (std::uint64_t{mesh.vao} << 32) | static_cast<std::uint32_t>(mesh.first);
-  auto it = index_.find(key);
-  if (it == index_.end()) {
-    it = index_.emplace(key, batches_.size()).first;
-    batches_.push_back({mesh.vao, mesh.first, mesh.count, {}});
-  }
-  batches_[it->second].models.push_back(model);
-  ++count_;
-}
-
-void ShadowMaps::Batches::clear() {
-  for (Batch& b : batches_)
-    b.models.clear();
-  count_ = 0;
-}
-
-void ShadowMaps::Batches::draw(GLuint instanceVbo, std::vector<glm::mat4>& upload,
-                               RenderStats& stats) {
-  upload.clear();
-  for (const Batch& b : batches_)
-    upload.insert(upload.end(), b.models.begin(), b.models.end());
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(glm::mat4)),
-               upload.data(), GL_STREAM_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(glm::mat4));
-  std::size_t first = 0;
-  for (const Batch& b : batches_) {
-    if (b.models.empty()) continue;
-    glBindVertexArray(b.vao);
-    const std::size_t base = first * sizeof(glm::mat4);
-    for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
-    // The mesh pass's other per-copy inputs are not read here; they point inside the buffer.
-    for (GLuint a = 7; a <= 12; ++a)
-      glVertexAttribPointer(a, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
-    const auto copies = static_cast<GLsizei>(b.models.size());
-    glDrawElementsInstanced(
-        GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)), copies);
-    ++stats.drawCalls;
-    ++stats.shadowDrawCalls;
-    first += b.models.size();
-  }
 }
 
 }  // namespace platform

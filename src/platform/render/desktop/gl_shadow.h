@@ -5,8 +5,6 @@
 #include <GL/glext.h>
 
 #include <cstdint>
-#include <unordered_map>
-#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -19,6 +17,7 @@
 namespace platform {
 
 struct RenderStats;
+class PiecePalette;
 
 /// The shadows of the scene's light over the player's surroundings: two orthographic boxes
 /// of kShadowExtent by kShadowExtent world units across the light's direction, kShadowDepth
@@ -49,41 +48,29 @@ class ShadowMaps {
 
   /// Starts a frame: the light and the point the box is to centre on.
   void begin(const LightingSetup& light, const Vec3& focus);
-  /// Draws what is out of date into the maps from `settled` (settled after this frame's
-  /// pieces were added); leaves the default framebuffer bound with a `width` by `height`
-  /// viewport.
-  void render(SettledGeometry& settled, int width, int height, RenderStats& stats);
+  /// Draws what is out of date into the maps: the static one from `settled` (settled after
+  /// this frame's pieces were added), the moving one from `palette` (built and uploaded from
+  /// them); leaves the default framebuffer bound with a `width` by `height` viewport.
+  void render(SettledGeometry& settled, const PiecePalette& palette, int width, int height,
+              RenderStats& stats);
   /// What the mesh pass needs for this frame.
   const ShadowView& view() const { return view_; }
   /// Times the static map has been drawn.
   std::uint64_t staticDraws() const { return staticDraws_; }
 
  private:
-  // Copies of each mesh, drawn instanced.
-  class Batches {
-   public:
-    void add(const GpuMesh& mesh, const glm::mat4& model);
-    void draw(GLuint instanceVbo, std::vector<glm::mat4>& upload, RenderStats& stats);
-    void clear();
-    bool empty() const { return count_ == 0; }
-
-   private:
-    struct Batch {
-      GLuint vao = 0;
-      GLsizei first = 0, count = 0;
-      std::vector<glm::mat4> models;
-    };
-    std::vector<Batch> batches_;
-    // By vertex array and first index.
-    std::unordered_map<std::uint64_t, std::size_t> index_;
-    std::size_t count_ = 0;
+  // A depth program: the merged buffers' or the palette's.
+  struct Program {
+    GLuint id = 0;
+    GLint uLightViewProj = -1, uPalette = -1, uFirst = -1;
   };
-  // Clears the map of `fbo`; true when there is something to draw, with the state set.
-  bool target(GLuint fbo, int size, const glm::mat4& viewProj, bool empty, RenderStats& stats);
+  // Clears the map of `fbo`; true when there is something to draw, with the state set and
+  // `program` bound.
+  bool target(GLuint fbo, int size, const Program& program, const glm::mat4& viewProj, bool empty,
+              RenderStats& stats);
 
-  GLuint program_ = 0;
-  GLint uLightViewProj_ = -1;
-  GLuint staticFbo_ = 0, movingFbo_ = 0, staticTex_ = 0, movingTex_ = 0, instanceVbo_ = 0;
+  Program merged_, pieces_;
+  GLuint staticFbo_ = 0, movingFbo_ = 0, staticTex_ = 0, movingTex_ = 0;
   ShadowView view_;
   glm::mat4 lightViewProj_{1.0f}, movingViewProj_{1.0f};
   Vec3 toLight_{0.0f};
@@ -91,8 +78,6 @@ class ShadowMaps {
   bool boxMoved_ = true;
   std::uint64_t staticDraws_ = 0, drawnGeneration_ = 0;
   bool movingDrawn_ = false;
-  Batches moving_;
-  std::vector<glm::mat4> upload_;
 };
 
 }  // namespace platform
