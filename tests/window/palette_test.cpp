@@ -54,6 +54,15 @@ std::size_t kindsOfPart(const platform::Model& m) {
   return kinds.size();
 }
 
+long long trianglesOf(const platform::Model& m) {
+  long long n = 0;
+  for (const platform::ModelNode& node : m.nodes)
+    for (int p : node.primitives)
+      n +=
+          static_cast<long long>(m.primitives[static_cast<std::size_t>(p)].mesh.indices.size() / 3);
+  return n;
+}
+
 std::size_t partsOf(const platform::Model& m) {
   std::size_t n = 0;
   for (const platform::ModelNode& node : m.nodes)
@@ -231,6 +240,9 @@ TEST_F(MovingModels, MovingCopiesShareTheirModelsCallsAndAllocateNothing) {
   EXPECT_EQ(viewCalls(), calls);
   EXPECT_EQ(renderer->stats().instances,
             instances + 2 * static_cast<int>(partsOf(*cars[0]->loadedModel())));
+  // Each copy's triangles handed over once: the ground's two, the robot's, five sedans'.
+  EXPECT_EQ(renderer->stats().triangles,
+            2 + trianglesOf(*robot->loadedModel()) + 5 * trianglesOf(*cars[0]->loadedModel()));
 }
 
 // A play frame of the first mission of "The City 1": the robot walking, the enemy cars driving

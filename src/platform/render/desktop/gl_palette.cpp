@@ -27,24 +27,22 @@ std::size_t PiecePalette::KeyHash::operator()(const Key& k) const {
   return h ^ (k.blend ? 1u : 0u) ^ (k.cull ? 2u : 0u);
 }
 
-void PiecePalette::Batches::add(const Key& key, std::uint32_t base, long long triangles) {
+void PiecePalette::Batches::add(const Key& key, std::uint32_t base) {
   auto it = index.find(key);
   if (it == index.end()) {
     it = index.emplace(key, list.size()).first;
-    list.push_back({key, {}, 0, 0, 0});
+    list.push_back({key, {}, 0, 0});
   }
   Batch& b = list[it->second];
   // A copy's pieces come one after another: a copy already in the batch is its last.
   if (b.copies.empty() || b.copies.back() != base) b.copies.push_back(base);
   ++b.pieces;
-  b.triangles += triangles;
 }
 
 void PiecePalette::Batches::clear() {
   for (Batch& b : list) {
     b.copies.clear();
     b.pieces = 0;
-    b.triangles = 0;
   }
 }
 
@@ -118,10 +116,8 @@ bool PiecePalette::build(const std::vector<DrawPiece>& loose,
     writeSlot(slot, p);
     copyOf_[k] = static_cast<std::int64_t>(base);
     slotOf_[k] = static_cast<std::int64_t>(slot);
-    const long long triangles =
-        (p.source ? static_cast<GLsizei>(p.source->indices.size()) : p.mesh->count) / 3;
     view_.add({p.mesh->vao, p.mesh->first, p.mesh->count, p.texture, p.blend, p.cull},
-              static_cast<std::uint32_t>(base), triangles);
+              static_cast<std::uint32_t>(base));
   }
   castingCopies_ = 0;
   for (const DrawPiece* p : moving) {
@@ -129,8 +125,8 @@ bool PiecePalette::build(const std::vector<DrawPiece>& loose,
     if (k >= loose.size() || slotOf_[k] < 0) continue;
     texels_[static_cast<std::size_t>(slotOf_[k]) + 8].w = static_cast<float>(kDrawn | kCasts);
     const GpuMesh& m = p->casting ? *p->casting : *p->mesh;
-    shadows_.add({m.vao, m.first, m.count, 0, false, false}, static_cast<std::uint32_t>(copyOf_[k]),
-                 0);
+    shadows_.add({m.vao, m.first, m.count, 0, false, false},
+                 static_cast<std::uint32_t>(copyOf_[k]));
   }
   appendLists(view_);
   appendLists(shadows_);
@@ -182,7 +178,10 @@ void PiecePalette::drawView(GLint uFirst, RenderStats& stats) const {
       glBindTexture(GL_TEXTURE_2D, b.key.texture);
       draw(b, uFirst, stats);
       stats.instances += b.pieces;
-      stats.triangles += b.triangles;
+      // What the call hands the rasteriser: every copy's whole range (a part a copy does not
+      // draw here is clipped away, after its vertices were placed).
+      stats.triangles +=
+          static_cast<long long>(b.key.count / 3) * static_cast<long long>(b.copies.size());
     }
   glBindVertexArray(0);
 }

@@ -88,14 +88,14 @@ class PiecePalette {
     std::vector<std::uint32_t> copies;
     // Where its list starts in the palette.
     GLint list = 0;
+    // The pieces it draws.
     int pieces = 0;
-    long long triangles = 0;
   };
   struct Batches {
     std::vector<Batch> list;
     std::unordered_map<Key, std::size_t, KeyHash> index;
-    // Adds copy `base` to the batch of `key` (once while the copy's pieces come).
-    void add(const Key& key, std::uint32_t base, long long triangles);
+    // Adds a piece of copy `base` to the batch of `key` (the copy once).
+    void add(const Key& key, std::uint32_t base);
     void clear();
   };
   void writeSlot(std::size_t at, const DrawPiece& p);
