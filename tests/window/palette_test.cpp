@@ -207,6 +207,30 @@ TEST_F(MovingModels, AFadeAndAFlashShowOnTheirCopyAlone) {
   EXPECT_FALSE(near(at(changed, bot), at(plain, bot), 20)) << "faded";
 }
 
+// A see-through model is drawn after the opaque ones, so a model behind it shows through it
+// (drawn first, it would keep the one behind out with its depth).
+TEST_F(MovingModels, ASeeThroughModelShowsTheModelBehindIt) {
+  SceneObject* cam = app.engine->find("Main Camera");
+  cam->transform().setPosition(Vec3(-4, 1.2f, -6));
+  cam->transform().lookAt(Vec3(-4, 1.2f, 0));
+  cars[1]->setEnabled(false);
+  cars[2]->setEnabled(false);
+  cars[0]->sceneObject().transform().setPosition(Vec3(-4, 0, 4));
+  cars[0]->sceneObject().transform().setEulerAngles(Vec3(0, 90, 0));
+  robot->occlusionFade = 0.4f;
+  // The robot alone first, so its batch comes before the car's in their order.
+  cars[0]->setEnabled(false);
+  const platform::Bitmap alone = draw();
+  cars[0]->setEnabled(true);
+  const platform::Bitmap behind = draw();
+  keep(behind, "palette_see_through");
+  // On the robot's left leg, where the car's red side stands behind it.
+  const Rgb through = pixelAt(behind, kWidth / 2 - 25, kHeight / 2 - 20);
+  EXPECT_FALSE(near(through, pixelAt(alone, kWidth / 2 - 25, kHeight / 2 - 20), 20))
+      << "the car shows through the robot";
+  EXPECT_GT(through.r, through.g + 30) << "its red";
+}
+
 // Moving copies of a model cost its kinds of part in calls however many there are, one call
 // for the shadow of all of them, and a steady frame of moving models allocates nothing.
 TEST_F(MovingModels, MovingCopiesShareTheirModelsCallsAndAllocateNothing) {
