@@ -85,9 +85,9 @@ int PathFollower::stepNodeCount() {
   if (!nodes.empty()) return static_cast<int>(nodes.size());
   PathNodes& c = pathNodes_;
   const std::uint64_t structure = engine().structureVersion();
-  if (!c.valid || c.structure != structure || c.path != path.identity()) {
+  if (c.structure != structure || c.path != path.identity()) {
     const SceneObject* p = path.get();
-    c = PathNodes{structure, path.identity(), true, p ? static_cast<int>(p->childCount()) : 0};
+    c = PathNodes{structure, path.identity(), p ? static_cast<int>(p->childCount()) : 0};
   }
   return c.count > 0 ? c.count : static_cast<int>(points.size());
 }

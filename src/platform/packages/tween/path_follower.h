@@ -80,11 +80,11 @@ class PathFollower : public Component {
   // leg, most frames).
   Vec3 lookHeading_{0.0f};
   Quat look_{1.0f, 0.0f, 0.0f, 0.0f};
-  // What `path` gave when last looked up: its child count and the target's transform.
+  // What `path` gave when last looked up: its child count and the target's transform. The
+  // first look-up always happens: attaching the follower raised the structure count above 0.
   struct PathNodes {
     std::uint64_t structure = 0;
     const void* path = nullptr;
-    bool valid = false;
     int count = 0;
     int index = -1;
     const Transform* node = nullptr;
