@@ -147,7 +147,7 @@ TEST(SteadyEngineScene, FramesWithBodiesContactsAndSequencesAllocateNothing) {
 
   SceneObject& ground = engine.createObject("Ground");
   ground.transform().setPosition({0, -0.5f, 0});
-  ground.addComponent<BoxCollider>().size = {40, 1, 40};
+  ground.addComponent<BoxCollider>().setSize({40, 1, 40});
   for (int i = 0; i < 20; ++i) {
     SceneObject& block = engine.createObject("Block" + std::to_string(i));
     block.transform().setPosition({-18.0f + 2.0f * static_cast<float>(i), 2, 15});
@@ -156,8 +156,8 @@ TEST(SteadyEngineScene, FramesWithBodiesContactsAndSequencesAllocateNothing) {
   SceneObject& zone = engine.createObject("Zone");
   zone.transform().setPosition({0, 1, 4});
   auto& zoneBox = zone.addComponent<BoxCollider>();
-  zoneBox.isTrigger = true;
-  zoneBox.size = {2, 2, 2};
+  zoneBox.setTrigger(true);
+  zoneBox.setSize({2, 2, 2});
 
   // A kinematic body driven round the circle, through the trigger, knocking a box away
   // that keeps being put back in its way.

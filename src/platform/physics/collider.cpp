@@ -31,24 +31,66 @@ Collider::~Collider() {
   if (slot_) slot_->world->removeCollider(*this);
 }
 
+void Collider::settingsChanged() {
+  if (slot_) slot_->settingsChanged = true;
+}
+
+void Collider::setTrigger(bool trigger) {
+  isTrigger_ = trigger;
+  settingsChanged();
+}
+
+void Collider::setCenter(const Vec3& center) {
+  center_ = center;
+  settingsChanged();
+}
+
+void BoxCollider::setSize(const Vec3& size) {
+  size_ = size;
+  settingsChanged();
+}
+
+void SphereCollider::setRadius(float radius) {
+  radius_ = radius;
+  settingsChanged();
+}
+
+void CapsuleCollider::setRadius(float radius) {
+  radius_ = radius;
+  settingsChanged();
+}
+
+void CapsuleCollider::setHeight(float height) {
+  height_ = height;
+  settingsChanged();
+}
+
+void CapsuleCollider::setDirection(CapsuleDirection direction) {
+  direction_ = direction;
+  settingsChanged();
+}
+
+template <class T>
+void Collider::describeBase(TypeInfo<T>& t) {
+  t.field("isTrigger", &T::isTrigger, &T::setTrigger).field("center", &T::center, &T::setCenter);
+}
+
 void BoxCollider::describe(TypeInfo<BoxCollider>& t) {
-  t.field("isTrigger", &Collider::isTrigger)
-      .field("center", &Collider::center)
-      .field("size", &BoxCollider::size);
+  describeBase(t);
+  t.field("size", &BoxCollider::size, &BoxCollider::setSize);
 }
 
 void SphereCollider::describe(TypeInfo<SphereCollider>& t) {
-  t.field("isTrigger", &Collider::isTrigger)
-      .field("center", &Collider::center)
-      .field("radius", &SphereCollider::radius);
+  describeBase(t);
+  t.field("radius", &SphereCollider::radius, &SphereCollider::setRadius);
 }
 
 void CapsuleCollider::describe(TypeInfo<CapsuleCollider>& t) {
-  t.field("isTrigger", &Collider::isTrigger)
-      .field("center", &Collider::center)
-      .field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction, {"X", "Y", "Z"});
+  describeBase(t);
+  t.field("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius)
+      .field("height", &CapsuleCollider::height, &CapsuleCollider::setHeight)
+      .field("direction", &CapsuleCollider::direction, &CapsuleCollider::setDirection,
+             {"X", "Y", "Z"});
 }
 
 }  // namespace platform

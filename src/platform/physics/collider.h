@@ -38,20 +38,22 @@ struct ColliderShape {
 /// without one it is static and stays where its object is (game code may still
 /// move it). A trigger pushes nothing and reports entries through
 /// onTriggerEnter. Disabling the collider or deactivating its object takes it
-/// out of the world; settings are read at every physics step.
+/// out of the world.
+///
+/// Settings are written through their setters (a scene's or a script's field write goes
+/// through them too): a setter tells the world, which builds the shape again at its next
+/// step. The world reads no collider's settings at a step where none was set.
 class Collider : public Component {
  public:
   /// A trigger volume reports bodies entering it and pushes nothing.
-  bool isTrigger = false;
+  bool isTrigger() const { return isTrigger_; }
+  void setTrigger(bool trigger);
   /// Offset of the shape from the object's origin, in its local space (scaled with it).
-  Vec3 center{0.0f};
+  const Vec3& center() const { return center_; }
+  void setCenter(const Vec3& center);
 
   /// The shape to build.
   ColliderShape shape() const;
-  /// True when shape() gives `s`, for an `s` that shape() gave earlier (the fields its kind
-  /// does not use keep their defaults). The world asks at every step, so it reads the fields
-  /// in place rather than building a shape.
-  bool hasShape(const ColliderShape& s) const;
   /// The enabled Rigidbody this collider moves with, or null for a static collider.
   Rigidbody* attachedRigidbody() const;
 
@@ -63,9 +65,16 @@ class Collider : public Component {
  protected:
   explicit Collider(ColliderShape::Kind kind) : kind_(kind) {}
   Collider(const Collider&) = default;
+  /// A setting changed: the world builds this collider's shape again at its next step.
+  void settingsChanged();
+  /// Registers the settings every collider has.
+  template <class T>
+  static void describeBase(TypeInfo<T>& t);
 
  private:
   friend class detail::World3D;
+  bool isTrigger_ = false;
+  Vec3 center_{0.0f};
   ColliderShape::Kind kind_;
   detail::SlotPtr<detail::ColliderSlot> slot_;
 };
@@ -73,21 +82,27 @@ class Collider : public Component {
 /// A box collider.
 class BoxCollider : public Collider {
  public:
-  /// Edge lengths in local units.
-  Vec3 size{1.0f};
-
   BoxCollider() : Collider(ColliderShape::Kind::Box) {}
+  /// Edge lengths in local units.
+  const Vec3& size() const { return size_; }
+  void setSize(const Vec3& size);
   static void describe(TypeInfo<BoxCollider>& t);
+
+ private:
+  Vec3 size_{1.0f};
 };
 
 /// A sphere collider; a non-uniform scale uses its largest axis.
 class SphereCollider : public Collider {
  public:
-  /// Radius in local units.
-  float radius = 0.5f;
-
   SphereCollider() : Collider(ColliderShape::Kind::Sphere) {}
+  /// Radius in local units.
+  float radius() const { return radius_; }
+  void setRadius(float radius);
   static void describe(TypeInfo<SphereCollider>& t);
+
+ private:
+  float radius_ = 0.5f;
 };
 
 /// Axis of a capsule's height.
@@ -96,15 +111,22 @@ enum class CapsuleDirection { X, Y, Z };
 /// A capsule collider: a cylinder with hemispherical ends.
 class CapsuleCollider : public Collider {
  public:
-  /// Radius in local units.
-  float radius = 0.5f;
-  /// Full height in local units, end caps included (never less than two radii).
-  float height = 2.0f;
-  /// Local axis along which the height runs.
-  CapsuleDirection direction = CapsuleDirection::Y;
-
   CapsuleCollider() : Collider(ColliderShape::Kind::Capsule) {}
+  /// Radius in local units.
+  float radius() const { return radius_; }
+  void setRadius(float radius);
+  /// Full height in local units, end caps included (never less than two radii).
+  float height() const { return height_; }
+  void setHeight(float height);
+  /// Local axis along which the height runs.
+  CapsuleDirection direction() const { return direction_; }
+  void setDirection(CapsuleDirection direction);
   static void describe(TypeInfo<CapsuleCollider>& t);
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  CapsuleDirection direction_ = CapsuleDirection::Y;
 };
 
 inline ColliderShape Collider::shape() const {
@@ -112,37 +134,20 @@ inline ColliderShape Collider::shape() const {
   s.kind = kind_;
   switch (kind_) {
     case ColliderShape::Kind::Box:
-      s.size = static_cast<const BoxCollider*>(this)->size;
+      s.size = static_cast<const BoxCollider*>(this)->size();
       break;
     case ColliderShape::Kind::Sphere:
-      s.radius = static_cast<const SphereCollider*>(this)->radius;
+      s.radius = static_cast<const SphereCollider*>(this)->radius();
       break;
     case ColliderShape::Kind::Capsule: {
       const auto& c = *static_cast<const CapsuleCollider*>(this);
-      s.radius = c.radius;
-      s.height = c.height;
-      s.axis = static_cast<int>(c.direction);
+      s.radius = c.radius();
+      s.height = c.height();
+      s.axis = static_cast<int>(c.direction());
       break;
     }
   }
   return s;
-}
-
-inline bool Collider::hasShape(const ColliderShape& s) const {
-  // A shape holds the defaults in the fields its kind does not use (see shape()).
-  if (s.kind != kind_) return false;
-  switch (kind_) {
-    case ColliderShape::Kind::Box:
-      return s.size == static_cast<const BoxCollider*>(this)->size;
-    case ColliderShape::Kind::Sphere:
-      return s.radius == static_cast<const SphereCollider*>(this)->radius;
-    case ColliderShape::Kind::Capsule: {
-      const auto& c = *static_cast<const CapsuleCollider*>(this);
-      return s.radius == c.radius && s.height == c.height &&
-             s.axis == static_cast<int>(c.direction);
-    }
-  }
-  return false;
 }
 
 /// A contact that began in the last physics step, as one of the two objects

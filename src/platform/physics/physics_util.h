@@ -2,7 +2,9 @@
 
 // Helpers shared by the 3D and 2D worlds (not part of the module's interface).
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/core/math.h"
@@ -29,9 +31,23 @@ inline Pose worldPose(const SceneObject& o) {
 /// every step.
 Pose relativePose(const SceneObject& o, const SceneObject& a);
 
-/// Absolute value per axis (shapes ignore mirroring).
+/// Absolute value per axis (shapes ignore mirroring); no sign bit is left, not even a zero's.
 inline Vec3 absScale(const Vec3& s) {
-  return {s.x < 0 ? -s.x : s.x, s.y < 0 ? -s.y : s.y, s.z < 0 ? -s.z : s.z};
+  return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+/// True when absScale(s) has the bits of `key`, an earlier absScale: for scales without a
+/// sign that is float equality, and a NaN scale counts as the one it was. Whole words are
+/// compared, not three floats one by one.
+inline bool sameAbsScale(const Vec3& s, const Vec3& key) {
+  static_assert(sizeof(Vec3) == 12);
+  std::uint64_t xy, keyXY;
+  std::uint32_t z, keyZ;
+  std::memcpy(&xy, &s.x, 8);
+  std::memcpy(&z, &s.z, 4);
+  std::memcpy(&keyXY, &key.x, 8);
+  std::memcpy(&keyZ, &key.z, 4);
+  return ((xy & 0x7fffffff7fffffffull) == keyXY) & ((z & 0x7fffffffu) == keyZ);
 }
 
 /// An unordered pair of collider ids, smaller first.

@@ -195,7 +195,22 @@ BodySlot* World3D::ownerOf(const SceneObject& o) const {
 
 // --- Building ------------------------------------------------------------------
 
-void World3D::updateStructure() {
+inline bool World3D::settled(ColliderSlot& c, bool membership, std::uint32_t version) {
+  if (!c.built | membership | c.settingsChanged) return false;
+  // Scale, relative pose and owner follow from the transforms up the chain: while the world
+  // version stands (no change above, no new parent) none of them can change.
+  if (version == c.keyVersion) return true;
+  // On its body's own object a collider's key follows from its scale alone (the body stays,
+  // the relative pose is none): a move or a turn, a moving car's every step, leaves it as
+  // it is.
+  if (c.onBodyObject && sameAbsScale(c.transform->lossyScale(), c.key.scale)) {
+    c.keyVersion = version;
+    return true;
+  }
+  return false;
+}
+
+void World3D::updateStructure(bool place) {
   // Bodies joined or left: any collider may belong to another body now.
   const bool membership = structureDirty_;
   structureDirty_ = false;
@@ -215,38 +230,30 @@ void World3D::updateStructure() {
   }
   // A body's compound changes only with its membership or a rebuilt collider.
   bool shapesChanged = membership;
-  for (auto& c : colliders_) {
-    const Collider& col = *c->collider;
-    const Transform& t = *c->transform;
-    // Scale, relative pose and owner follow from the transforms up the chain: while the
-    // world version stands (no change above, no new parent) none of them can change.
+  for (auto& slot : colliders_) {
+    ColliderSlot& c = *slot;
+    const Transform& t = *c.transform;
     const std::uint32_t version = t.worldVersion();
-    if (c->built && !membership && col.isTrigger == c->key.trigger && col.center == c->key.center &&
-        col.hasShape(c->key.shape)) {
-      if (version == c->keyVersion) continue;
-      // On its body's own object a collider's key follows from its scale alone (the body
-      // stays, the relative pose is none): a move or a turn, a moving car's every step,
-      // leaves it as it is.
-      if (c->onBodyObject && absScale(t.lossyScale()) == c->key.scale) {
-        c->keyVersion = version;
-        continue;
+    if (!settled(c, membership, version)) {
+      c.keyVersion = version;
+      c.settingsChanged = false;
+      const Collider& col = *c.collider;
+      const SceneObject& o = col.sceneObject();
+      ColliderKey key;
+      key.shape = col.shape();
+      key.center = col.center();
+      key.scale = absScale(t.lossyScale());
+      key.trigger = col.isTrigger();
+      // A collider on its body's own object stays with that body until bodies change.
+      key.body = !membership && c.built && c.onBodyObject ? c.key.body : ownerOf(o);
+      if (key.body && !key.trigger && key.body->object != &o)
+        key.relative = relativePose(o, *key.body->object);
+      if (!c.built || !(key == c.key)) {
+        rebuildCollider(c, key);
+        shapesChanged = true;
       }
     }
-    const SceneObject& o = col.sceneObject();
-    c->keyVersion = version;
-    ColliderKey key;
-    key.shape = col.shape();
-    key.center = col.center;
-    key.scale = absScale(t.lossyScale());
-    key.trigger = col.isTrigger;
-    // A collider on its body's own object stays with that body until bodies change.
-    key.body = !membership && c->built && c->onBodyObject ? c->key.body : ownerOf(o);
-    if (key.body && !key.trigger && key.body->object != &o)
-      key.relative = relativePose(o, *key.body->object);
-    if (!c->built || !(key == c->key)) {
-      rebuildCollider(*c, key);
-      shapesChanged = true;
-    }
+    if (place && c.object && version != c.placedVersion) placeOwnObject(c, version);
   }
   if (shapesChanged)
     for (auto& b : bodies_)
@@ -478,17 +485,12 @@ void World3D::wake(ColliderSlot& c) {
 }
 
 void World3D::step(float dt) {
-  updateStructure();
+  updateStructure(true);
   for (auto& b : bodies_) {
     if (b->kinematic && b->rb->isKinematic)
       syncKinematic(*b);
     else
       syncBody(*b, dt);
-  }
-  for (auto& c : colliders_) {
-    if (!c->object) continue;
-    const std::uint32_t version = c->transform->worldVersion();
-    if (version != c->placedVersion) placeOwnObject(*c, version);
   }
   world_->stepSimulation(dt, 0);
   for (ColliderSlot* c : awake_) {
@@ -641,7 +643,7 @@ std::optional<RaycastHit> World3D::raycast(const Vec3& origin, const Vec3& direc
                                            float maxDistance) {
   const float len = glm::length(direction);
   if (!(len > 1e-12f) || !(maxDistance > 0.0f) || std::isnan(maxDistance)) return std::nullopt;
-  if (structureDirty_) updateStructure();
+  if (structureDirty_) updateStructure(false);
   const Vec3 dir = direction / len;
   // An unbounded ray ends just past the farthest corner of everything in the world.
   btVector3 lo, hi;

@@ -2,6 +2,7 @@
 
 // The 3D world behind Rigidbody and the colliders (internal to the module).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,12 +38,12 @@ struct ProxyInfo {
 };
 
 /// Everything a collider's built shape depends on; a change rebuilds it. What a settled
-/// collider's check reads comes first.
+/// collider's check reads (its scale) comes first.
 struct ColliderKey {
+  Vec3 scale{1.0f};
   ColliderShape shape;
   Vec3 center{0.0f};
   bool trigger = false;
-  Vec3 scale{1.0f};
   BodySlot* body = nullptr;
   /// Pose in the body's frame (solid colliders on another object than their body).
   Pose relative;
@@ -50,7 +51,7 @@ struct ColliderKey {
 };
 
 /// The world's record of one enabled collider. The fields every step reads come first, so a
-/// settled collider's check touches the fewest cache lines.
+/// settled collider's check and its placement touch its first cache line only.
 struct alignas(64) ColliderSlot {
   Collider* collider = nullptr;
   /// The collider's object's transform (a component never changes objects).
@@ -65,10 +66,12 @@ struct alignas(64) ColliderSlot {
   bool onBodyObject = false;
   /// In the world's list of own objects awake for the next step.
   bool awake = false;
-  ColliderKey key;
+  /// A setting of the collider was set since its key was last worked out.
+  bool settingsChanged = false;
   /// Own collision object: static colliders and triggers. Solid colliders of a
   /// body are children of its compound instead.
   std::unique_ptr<btCollisionObject> object;
+  ColliderKey key;
   /// Object pose the own collision object was last placed at.
   Pose lastPose;
   World3D* world = nullptr;
@@ -78,6 +81,8 @@ struct alignas(64) ColliderSlot {
   /// Shape offset from the object (own object) or from the body (compound child).
   btTransform local = btTransform::getIdentity();
 };
+static_assert(offsetof(ColliderSlot, key) + offsetof(ColliderKey, scale) + sizeof(Vec3) <= 64,
+              "a settled collider's check reads one cache line");
 
 /// The world's record of one enabled Rigidbody. The fields every step reads and writes
 /// come first.
@@ -160,7 +165,9 @@ class World3D {
   };
 
   BodySlot* ownerOf(const SceneObject& o) const;
-  void updateStructure();
+  /// Brings every collider's shape and every body's compound up to date; with `place`, also
+  /// moves each own collision object to where its object stands.
+  void updateStructure(bool place);
   void rebuildCollider(ColliderSlot& c, const ColliderKey& key);
   void detachCollider(ColliderSlot& c, bool rebuildBody);
   void rebuildBody(BodySlot& b);
@@ -170,6 +177,9 @@ class World3D {
   /// Moves a collider's own collision object (it has one) to where its object stands, now at
   /// world version `version`.
   void placeOwnObject(ColliderSlot& c, std::uint32_t version);
+  /// True when collider `c`, whose transform is at world version `version`, keeps its key:
+  /// built, none of its settings set, and neither bodies nor its scale changed.
+  bool settled(ColliderSlot& c, bool membership, std::uint32_t version);
   void wake(ColliderSlot& c);
   void writeBack();
   void collectContacts();

@@ -358,6 +358,22 @@ class TypeInfo {
     d_->fields.push_back(std::move(f));
     return *this;
   }
+  /// A field of T read through `getter` and written through `setter`, for a setting whose
+  /// writes have to be seen by its owner. A write starts from the current value.
+  template <class A, class C, class G>
+  TypeInfo& field(std::string name, G (C::*getter)() const, void (C::*setter)(A)) {
+    d_->fields.push_back(accessorField(std::move(name), getter, setter));
+    return *this;
+  }
+  /// An enumeration field read and written through accessors, with the names of its values.
+  template <class A, class C, class G>
+  TypeInfo& field(std::string name, G (C::*getter)() const, void (C::*setter)(A),
+                  std::vector<std::string> names) {
+    FieldDesc f = accessorField(std::move(name), getter, setter);
+    f.enumNames = std::move(names);
+    d_->fields.push_back(std::move(f));
+    return *this;
+  }
   /// A string field of T that names a file of asset kind `kind` (a path under the assets
   /// folder): scene loads make and check that asset, and report a broken file as an asset
   /// error.
@@ -416,6 +432,28 @@ class TypeInfo {
         std::move(name),
         [member](const void* i) -> const M& { return static_cast<const T*>(i)->*member; },
         [member](void* i) -> M& { return static_cast<T*>(i)->*member; });
+  }
+  template <class A, class C, class G>
+  static FieldDesc accessorField(std::string name, G (C::*getter)() const, void (C::*setter)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using M = std::remove_cvref_t<A>;
+    static_assert(std::is_same_v<std::remove_cvref_t<G>, M>, "getter and setter disagree");
+    static_assert(!IsVector<M>::value, "array fields are registered by member");
+    FieldDesc f;
+    f.name = std::move(name);
+    f.kind = FieldTraits<M>::kind;
+    f.get = [getter](const void* i) {
+      return FieldTraits<M>::get((static_cast<const T*>(i)->*getter)());
+    };
+    f.set = [getter, setter](void* i, const Value& v) {
+      T& self = *static_cast<T*>(i);
+      M m = (self.*getter)();
+      if (!FieldTraits<M>::set(m, v)) return false;
+      (self.*setter)(m);
+      return true;
+    };
+    f.accepts = acceptsOf<M>();
+    return f;
   }
   template <class A>
   static constexpr ArgKind argKindOf() {

@@ -39,7 +39,7 @@ struct WalkFixture : WorldFixture {
   SceneObject& blockAhead(const std::string& name) {
     SceneObject& box = engine->createObject(name);
     box.transform().setPosition(walker->transform().position() + Vec3(0, 0, 3));
-    box.addComponent<platform::BoxCollider>().size = {2, 2, 0.5f};
+    box.addComponent<platform::BoxCollider>().setSize({2, 2, 0.5f});
     return box;
   }
 };

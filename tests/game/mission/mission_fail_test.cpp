@@ -28,8 +28,8 @@ struct FailFixture : GameFixture {
     dialogs->failed = failed;
     SceneObject& water = engine->createObject("Water");
     auto& box = water.addComponent<platform::BoxCollider>();
-    box.size = {20, 2, 20};
-    box.isTrigger = true;
+    box.setSize({20, 2, 20});
+    box.setTrigger(true);
     water.addComponent<game::MissionFail>();
   }
   SceneObject& drop(const std::string& tag) {
@@ -37,7 +37,7 @@ struct FailFixture : GameFixture {
     body.tag = tag;
     body.transform().setPosition({0, 4, 0});
     body.addComponent<platform::Rigidbody>();
-    body.addComponent<platform::BoxCollider>().size = {1, 1, 1};
+    body.addComponent<platform::BoxCollider>().setSize({1, 1, 1});
     return body;
   }
   int count(const std::string& text) const {

@@ -141,7 +141,7 @@ struct WalledRig : Rig {
     registerPhysicsTypes(types);
     installPhysics(engine).setGravity({0, 0, 0});
     wall.transform().setPosition({0, 2, -2.5f});
-    wall.addComponent<BoxCollider>().size = {20, 20, 1};  // its face at z = -2
+    wall.addComponent<BoxCollider>().setSize({20, 20, 1});  // its face at z = -2
     follow.height = 2;
     follow.distance = 5;
   }

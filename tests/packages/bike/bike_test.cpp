@@ -105,10 +105,10 @@ struct GroundFixture : Fixture {
     installPhysics(*engine);
     SceneObject& ground = engine->createObject("Ground");
     ground.transform().setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>().size = {2000, 1, 2000};
+    ground.addComponent<BoxCollider>().setSize({2000, 1, 2000});
     BoxCollider& box = bike->addComponent<BoxCollider>();
-    box.size = {0.8f, 1.2f, 2.2f};
-    box.center = {0, 0.6f, 0};
+    box.setSize({0.8f, 1.2f, 2.2f});
+    box.setCenter({0, 0.6f, 0});
     body = &bike->addComponent<Rigidbody>();
     body->mass = 1200.0f;
     body->freezeRotation = true;

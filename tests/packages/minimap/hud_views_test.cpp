@@ -73,8 +73,8 @@ struct MapFixture {
     SceneObject& o = engine->createObject(name, city);
     o.transform().setPosition(at);
     auto& b = o.addComponent<BoxCollider>();
-    b.size = size;
-    b.isTrigger = trigger;
+    b.setSize(size);
+    b.setTrigger(trigger);
     return o;
   }
   SceneObject& enemy(const char* name, Vec3 at) {

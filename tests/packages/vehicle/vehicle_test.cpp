@@ -144,7 +144,7 @@ TEST(CarController, DrivesWithTheKeysUnlessTheyAreOff) {
 TEST(CarController, DrivesARigidBodyAndLetsItFall) {
   Fixture f;
   installPhysics(*f.engine);
-  f.car->addComponent<BoxCollider>().size = {2, 1, 4};
+  f.car->addComponent<BoxCollider>().setSize({2, 1, 4});
   Rigidbody& body = f.car->addComponent<Rigidbody>();
   body.freezeRotation = true;
   f.hold(f.controls->accelerate.get());
@@ -228,10 +228,10 @@ TEST(CarController, AcceleratesOnTheGroundAsItsTuningSays) {
   installPhysics(*f.engine);
   SceneObject& ground = f.engine->createObject("Ground");
   ground.transform().setPosition({0, -0.5f, 0});
-  ground.addComponent<BoxCollider>().size = {200, 1, 200};
+  ground.addComponent<BoxCollider>().setSize({200, 1, 200});
   BoxCollider& box = f.car->addComponent<BoxCollider>();
-  box.size = {2.0f, 1.4f, 4.2f};
-  box.center = {0, 0.7f, 0};
+  box.setSize({2.0f, 1.4f, 4.2f});
+  box.setCenter({0, 0.7f, 0});
   Rigidbody& body = f.car->addComponent<Rigidbody>();
   body.mass = 1200.0f;
   body.freezeRotation = true;
@@ -245,7 +245,7 @@ TEST(CarController, AcceleratesOnTheGroundAsItsTuningSays) {
   // A wall stops it: that loss is the world's and is kept.
   SceneObject& wall = f.engine->createObject("Wall");
   wall.transform().setPosition({0, 2, 12});
-  wall.addComponent<BoxCollider>().size = {20, 4, 1};
+  wall.addComponent<BoxCollider>().setSize({20, 4, 1});
   f.run(3.0);
   EXPECT_LT(f.car->transform().position().z, 10.0f);
   EXPECT_LT(f.driver->currentSpeed, 1.0f);

@@ -63,7 +63,7 @@ struct Fixture {
   Receiver& receiver(const char* name, Vec3 at, Vec3 boxSize = {0, 0, 0}) {
     SceneObject& o = engine->createObject(name);
     o.transform().setPosition(at);
-    if (boxSize.x > 0) o.addComponent<BoxCollider>().size = boxSize;
+    if (boxSize.x > 0) o.addComponent<BoxCollider>().setSize(boxSize);
     return o.addComponent<Receiver>();
   }
   std::size_t projectilesInFlight() const { return engine->findObjectsOfType<Projectile>().size(); }
@@ -314,7 +314,7 @@ TEST(Projectile, NoSpeedPassesThroughAThinPlate) {
 TEST(Projectile, ARoundWithItsOwnRigidBodyIsLaunchedByVelocityAndHits) {
   Fixture f;
   f.bulletSettings->speed = 60.0f;
-  f.bulletTemplate->addComponent<SphereCollider>().radius = 0.1f;
+  f.bulletTemplate->addComponent<SphereCollider>().setRadius(0.1f);
   f.bulletTemplate->addComponent<Rigidbody>().useGravity = false;
   Receiver& target = f.receiver("target", {0, 0, 15}, {2, 2, 2});
   WeaponLauncher& gun = f.launcher();
@@ -340,7 +340,7 @@ TEST(Projectile, FliesThroughTheShootersSideAndDamagesTheReceiverAboveTheCollide
   car.transform().setPosition({0, 0, 20});
   Receiver& carReceiver = car.addComponent<Receiver>();
   SceneObject& body = f.engine->createObject("body", &car);
-  body.addComponent<BoxCollider>().size = {3, 3, 3};
+  body.addComponent<BoxCollider>().setSize({3, 3, 3});
   WeaponLauncher& gun = f.launcher();
   f.frames(1);
   ASSERT_TRUE(gun.shoot());
@@ -404,7 +404,7 @@ TEST(Projectile, PassesThroughTriggerVolumesAndHitsOnlyOnce) {
   f.bulletSettings->speed = 100.0f;
   SceneObject& zone = f.engine->createObject("zone");
   zone.transform().setPosition({0, 0, 10});
-  zone.addComponent<BoxCollider>().isTrigger = true;
+  zone.addComponent<BoxCollider>().setTrigger(true);
   zone.addComponent<Receiver>();
   Receiver& target = f.receiver("target", {0, 0, 20}, {2, 2, 2});
   WeaponLauncher& gun = f.launcher();

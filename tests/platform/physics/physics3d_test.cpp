@@ -388,7 +388,7 @@ TEST_F(PhysicsTest, BodiesAndCollidersComeAndGoInAnyOrder) {
   // velocity set right after the copy is made carries it.
   auto rocketTemplate = std::make_unique<SceneObject>(engine, "rocket");
   rocketTemplate->addComponent<Rigidbody>().useGravity = false;
-  rocketTemplate->addComponent<SphereCollider>().radius = 0.2f;
+  rocketTemplate->addComponent<SphereCollider>().setRadius(0.2f);
   for (int i = 0; i < 2; ++i) {
     SceneObject* copy = engine.instantiate(
         *rocketTemplate, {20.0f + 2.0f * static_cast<float>(i), 1, 0}, Quat(1, 0, 0, 0));
@@ -415,8 +415,8 @@ TEST_F(PhysicsTest, TriggerCarriedByABodyRidesWithIt) {
   Rigidbody& rb = body(car, false);
   sphere(car, 0.5f);
   auto& sensor = car.addComponent<BoxCollider>();
-  sensor.size = Vec3(3.0f);
-  sensor.isTrigger = true;
+  sensor.setSize(Vec3(3.0f));
+  sensor.setTrigger(true);
   auto& carSeen = car.addComponent<Contacts>();
   rb.setVelocity({5, 0, 0});
 
@@ -499,7 +499,7 @@ TEST_F(PhysicsTest, ALongStillColliderFollowsEveryLaterChange) {
        17.5f},
       {"resized",
        [&] {
-         shape.size = {1, 1, 3};
+         shape.setSize({1, 1, 3});
        },
        16.5f},
       {"parent scaled",
@@ -509,11 +509,11 @@ TEST_F(PhysicsTest, ALongStillColliderFollowsEveryLaterChange) {
        23.0f},
       {"centre moved",
        [&] {
-         shape.center = {0, 0, -1};
+         shape.setCenter({0, 0, -1});
        },
        21.0f},
-      {"made a trigger", [&] { shape.isTrigger = true; }, 0.0f},
-      {"made solid again", [&] { shape.isTrigger = false; }, 21.0f},
+      {"made a trigger", [&] { shape.setTrigger(true); }, 0.0f},
+      {"made solid again", [&] { shape.setTrigger(false); }, 21.0f},
       {"carried by a body", [&] { wall.setParent(&carrier); }, 21.0f},
       {"its body moved",
        [&] {
@@ -572,10 +572,17 @@ TEST_F(PhysicsTest, AMovingBodysOwnColliderTakesEveryScaleAndShapeChange) {
        18.5f},
       {"resized",
        [&] {
-         shape.size = {2, 2, 4};
+         shape.setSize({2, 2, 4});
        },
        17.0f},
-      {"moved only again", [] {}, 17.0f},
+      {"centre moved by a script",
+       [&] {
+         const TypeDesc* boxType = types.find("BoxCollider");
+         ASSERT_TRUE(
+             boxType->findField("center")->set(instanceOf(*boxType, shape), Value(Vec3(0, 0, -1))));
+       },
+       15.5f},
+      {"moved only again", [] {}, 15.5f},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);

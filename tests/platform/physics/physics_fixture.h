@@ -62,14 +62,14 @@ struct PhysicsTest : ::testing::Test {
 
   BoxCollider& box(SceneObject& o, const Vec3& size, bool trigger = false) {
     auto& c = o.addComponent<BoxCollider>();
-    c.size = size;
-    c.isTrigger = trigger;
+    c.setSize(size);
+    c.setTrigger(trigger);
     return c;
   }
 
   SphereCollider& sphere(SceneObject& o, float radius) {
     auto& c = o.addComponent<SphereCollider>();
-    c.radius = radius;
+    c.setRadius(radius);
     return c;
   }
 };

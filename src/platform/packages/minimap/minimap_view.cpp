@@ -12,11 +12,11 @@ namespace {
 
 void collect(const SceneObject& o, float blockHeight, std::vector<MapFootprint>& out) {
   for (const BoxCollider* box : o.getComponents<BoxCollider>()) {
-    if (!box->enabled() || box->isTrigger) continue;
+    if (!box->enabled() || box->isTrigger()) continue;
     const Transform& t = o.transform();
     const Vec3 scale = glm::abs(t.lossyScale());
-    const Vec3 centre = t.transformPoint(box->center);
-    const Vec3 size = box->size * scale;
+    const Vec3 centre = t.transformPoint(box->center());
+    const Vec3 size = box->size() * scale;
     MapFootprint f;
     f.centre = Vec2(centre.x, centre.z);
     f.half = Vec2(size.x, size.z) * 0.5f;

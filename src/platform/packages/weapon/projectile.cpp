@@ -112,7 +112,7 @@ bool Projectile::sweep(const Vec3& from, const Vec3& to) {
 
 void Projectile::onTriggerEnter(Collider& other) {
   // Trigger volumes (zones, pickups) are not targets.
-  if (other.isTrigger) return;
+  if (other.isTrigger()) return;
   hit(other.sceneObject(), other.transform().position());
 }
 
