@@ -92,17 +92,23 @@ int PathFollower::stepNodeCount() {
   return c.count > 0 ? c.count : static_cast<int>(points.size());
 }
 
-std::optional<Vec3> PathFollower::targetPosition() {
-  // Valid after stepNodeCount() in the same step: nothing in between changes the scene.
+std::optional<Vec3> PathFollower::lookUpTarget() {
   if (!nodes.empty() || pathNodes_.count == 0) return nodePosition(target_);
   PathNodes& c = pathNodes_;
-  if (c.index != target_) {
-    const SceneObject* node = path->child(static_cast<std::size_t>(target_));
-    c.index = target_;
-    c.node = node ? &node->transform() : nullptr;
-  }
+  const SceneObject* node = path->child(static_cast<std::size_t>(target_));
+  c.index = target_;
+  c.node = node ? &node->transform() : nullptr;
   if (!c.node) return std::nullopt;
   return c.node->position();
+}
+
+inline std::optional<Vec3> PathFollower::targetPosition() {
+  // Valid after stepNodeCount() in the same step: nothing in between changes the scene. A
+  // kept node is one `path` gave for this structure (a new one clears it), so while `nodes`
+  // stays empty it is the target's.
+  const PathNodes& c = pathNodes_;
+  if (c.node && c.index == target_ && nodes.empty()) return c.node->position();
+  return lookUpTarget();
 }
 
 void PathFollower::onFrame() {

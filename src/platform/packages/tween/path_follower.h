@@ -72,6 +72,8 @@ class PathFollower : public Component {
   /// still followed.
   int stepNodeCount();
   std::optional<Vec3> targetPosition();
+  /// targetPosition() when the kept node is not the target's (or `nodes` lists the path).
+  std::optional<Vec3> lookUpTarget();
 
   int target_ = 0;
   int direction_ = 1;
