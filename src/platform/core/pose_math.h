@@ -150,6 +150,54 @@ inline void toLocal(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Ve
   lr = normalize(detail::toQuat(detail::multiply(inv, detail::load(q))));
 }
 
+namespace detail {
+
+/// True when `r` turns nothing (its vector part is zero, of either sign, and w is 1) and `s`
+/// is 1 on every axis, and `d` is a position those leave as it is. Every term that rotating
+/// adds is then a zero, which changes no finite lane but -0 (a +0 stays +0 whatever the
+/// zero's sign), and scaling by 1 changes nothing: so `d` may hold no infinity, NaN or -0.
+inline bool leavesUnchanged(__m128 r, __m128 s, __m128 d) {
+  const int identity = _mm_movemask_ps(_mm_cmpeq_ps(r, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+  const int unit = _mm_movemask_ps(_mm_cmpeq_ps(s, _mm_set1_ps(1.0f)));
+  // |d| below infinity (false for a NaN too), and not the bits of -0.
+  const __m128 finite =
+      _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), d), _mm_set1_ps(__builtin_huge_valf()));
+  const __m128 negativeZero = _mm_castsi128_ps(
+      _mm_cmpeq_epi32(_mm_castps_si128(d), _mm_set1_epi32(static_cast<int>(0x80000000u))));
+  const int ordinary = _mm_movemask_ps(_mm_andnot_ps(negativeZero, finite));
+  return (identity == 0xF) & ((unit & 0x7) == 0x7) & ((ordinary & 0x7) == 0x7);
+}
+
+}  // namespace detail
+
+/// toLocal() and then compose() from its result under the same parent, in one go: the local
+/// position and rotation that put a child at world position `p` turned by `q`, and the world
+/// values they give (`ls` is the child's local scale). Under a parent that neither turns nor
+/// scales (a level's root, as a rule) the position's two rotations and its scaling change no
+/// bit of an offset from the parent without an infinity, a NaN or a -0, so they are left out.
+inline void place(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p, const Quat& q,
+                  const Lanes3& ls, Lanes3& lp, Quat& lr, Lanes3& wp, Quat& wr, Lanes3& ws) {
+  const __m128 r = detail::load(pr);
+  const __m128 s = detail::load(ps);
+  const __m128 origin = detail::load(pp);
+  const __m128 inv = detail::inverse(r);
+  const __m128 offset = _mm_sub_ps(detail::load(p), origin);
+  __m128 local, world;
+  if (detail::leavesUnchanged(r, s, offset)) {
+    local = offset;
+    world = _mm_add_ps(origin, offset);
+  } else {
+    const __m128 zero = _mm_cmpeq_ps(s, _mm_setzero_ps());
+    local = _mm_andnot_ps(zero, _mm_div_ps(detail::rotate(inv, offset), s));
+    world = _mm_add_ps(origin, detail::rotate(r, _mm_mul_ps(s, local)));
+  }
+  detail::store(lp, local);
+  detail::store(wp, world);
+  lr = normalize(detail::toQuat(detail::multiply(inv, detail::load(q))));
+  detail::store(wr, detail::multiply(r, detail::load(lr)));
+  detail::store(ws, _mm_mul_ps(s, detail::load(ls)));
+}
+
 #else
 
 inline Vec3 rotate(const Quat& q, const Vec3& v) {
@@ -177,6 +225,11 @@ inline void toLocal(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Ve
   auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
   lp.v = {safeDiv(unrotated.x, ps.v.x), safeDiv(unrotated.y, ps.v.y), safeDiv(unrotated.z, ps.v.z)};
   lr = glm::normalize(inv * q);
+}
+inline void place(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p, const Quat& q,
+                  const Lanes3& ls, Lanes3& lp, Quat& lr, Lanes3& wp, Quat& wr, Lanes3& ws) {
+  toLocal(pp, pr, ps, p, q, lp, lr);
+  compose(pp, pr, ps, lp, lr, ls, wp, wr, ws);
 }
 
 #endif

@@ -51,19 +51,20 @@ inline void Transform::composeWorld(const Transform* p) const {
 
 void Transform::setPositionAndRotation(const Vec3& world, const Quat& q) {
   const Transform* p = parent();
+  const bool wasStale = worldStale_;
+  // The parent's world values are at hand: the world values follow at once, by the product a
+  // later read would take, and only the children are left to work theirs out.
   if (p) {
     p->updateWorld();
-    pose::toLocal(p->worldPosition_, p->worldRotation_, p->worldScale_, world, q, localPosition_,
-                  localRotation_);
+    pose::place(p->worldPosition_, p->worldRotation_, p->worldScale_, world, q, localScale_,
+                localPosition_, localRotation_, worldPosition_, worldRotation_, worldScale_);
+    worldStale_ = false;
   } else {
     localPosition_.v = world;
     localRotation_ = pose::normalize(q);
+    composeWorld(nullptr);
   }
   ++version_;
-  // The parent's world values are at hand: the world values follow at once, by the product a
-  // later read would take, and only the children are left to work theirs out.
-  const bool wasStale = worldStale_;
-  composeWorld(p);
   ++worldVersion_;
   if (!wasStale) markChildrenChanged();  // a stale transform has stale children already
 }

@@ -140,5 +140,44 @@ TEST(PoseMath, ComposedAndLocalPosesHaveTheBitsOfTheScalarFormulas) {
   }
 }
 
+// Placing a child at a world pose is toLocal() followed by compose(), bit for bit, above all
+// under parents that turn nothing and scale by 1, where place() skips the position's rotations.
+TEST(PoseMath, PlacingHasTheBitsOfLocalThenComposed) {
+  std::vector<Quat> parents = quats();
+  for (float w : awkwardValues())
+    parents.emplace_back(w, 0.0f, -0.0f, 0.0f);  // no turn's vector part, any w
+  for (float w : {1.0f, -1.0f})
+    for (int signs = 0; signs < 8; ++signs)
+      parents.emplace_back(w, signs & 1 ? -0.0f : 0.0f, signs & 2 ? -0.0f : 0.0f,
+                           signs & 4 ? -0.0f : 0.0f);
+  const std::vector<Quat> turns = quats();
+  const std::vector<Vec3> vs = vecs();
+  const std::vector<Vec3> scales = {Vec3(1.0f), Vec3(1.0f, 1.0f, -1.0f), Vec3(2.0f, 0.5f, 1.0f),
+                                    Vec3(1.0f, -0.0f, 1.0f)};
+  std::mt19937 rng(5);
+  for (std::size_t i = 0; i < 200000; ++i) {
+    // Half of the parents have no vector part.
+    const Quat pr =
+        i % 2 ? parents[parents.size() - 1 - rng() % 32] : parents[rng() % parents.size()];
+    const Vec3 pp = vs[rng() % vs.size()], p = vs[rng() % vs.size()];
+    const Vec3 ps = scales[rng() % scales.size()], ls = scales[rng() % scales.size()];
+    const Quat q = turns[rng() % turns.size()];
+
+    pose::Lanes3 lp, wp, ws;
+    Quat lr, wr;
+    pose::place(pose::Lanes3(pp), pr, pose::Lanes3(ps), p, q, pose::Lanes3(ls), lp, lr, wp, wr, ws);
+    pose::Lanes3 expectLp, expectWp, expectWs;
+    Quat expectLr, expectWr;
+    pose::toLocal(pose::Lanes3(pp), pr, pose::Lanes3(ps), p, q, expectLp, expectLr);
+    pose::compose(pose::Lanes3(pp), pr, pose::Lanes3(ps), expectLp, expectLr, pose::Lanes3(ls),
+                  expectWp, expectWr, expectWs);
+    ASSERT_TRUE(same(lp.v, expectLp.v)) << i;
+    ASSERT_TRUE(same(lr, expectLr)) << i;
+    ASSERT_TRUE(same(wp.v, expectWp.v)) << i;
+    ASSERT_TRUE(same(wr, expectWr)) << i;
+    ASSERT_TRUE(same(ws.v, expectWs.v)) << i;
+  }
+}
+
 }  // namespace
 }  // namespace platform
