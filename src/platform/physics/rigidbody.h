@@ -33,7 +33,9 @@ enum class ForceMode {
 /// bodies as it goes. Game code may move either kind through the Transform: the
 /// body is placed there before the next step. Deactivating the object takes the
 /// body out of the world and drops its velocity.
-class Rigidbody : public Component {
+// Line-aligned: the settings and velocities a physics step reads and writes (everything after
+// the component's own fields) then share one cache line.
+class alignas(64) Rigidbody : public Component {
  public:
   /// Kilograms; values of 0 or less are replaced by a tiny mass (with an error line).
   float mass = 1.0f;

@@ -85,7 +85,8 @@ static_assert(offsetof(ColliderSlot, key) + offsetof(ColliderKey, scale) + sizeo
               "a settled collider's check reads one cache line");
 
 /// The world's record of one enabled Rigidbody. The fields every step reads and writes
-/// come first.
+/// come first: the write-back after a step touches the first cache line only, the sync
+/// before it the first two.
 struct alignas(64) BodySlot {
   Rigidbody* rb = nullptr;
   SceneObject* object = nullptr;
@@ -97,13 +98,13 @@ struct alignas(64) BodySlot {
   bool freezeRotation = false;
   /// World version of the object's transform that lastPose was read at.
   std::uint32_t poseVersion = 0;
-  Pose lastPose;
-  float mass = 1.0f;
   /// The body's velocities as last read from the world (after a step or a rebuild).
   Vec3 lastVelocity{0.0f};
   Vec3 lastAngular{0.0f};
+  Pose lastPose;
   /// Velocity at the start of the step, for contact reports.
   Vec3 startVelocity{0.0f};
+  float mass = 1.0f;
   Vec3 gravity{0.0f};
   float drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
   World3D* world = nullptr;
@@ -114,6 +115,8 @@ struct alignas(64) BodySlot {
   std::vector<ColliderSlot*> solids;
   ProxyInfo info;
 };
+static_assert(offsetof(BodySlot, lastAngular) + sizeof(Vec3) <= 64,
+              "a body's write-back touches one cache line");
 
 /// The Bullet world: collision objects for static colliders and triggers, one
 /// rigid body (a compound of its solid colliders) per Rigidbody. Components

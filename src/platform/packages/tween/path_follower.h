@@ -25,14 +25,11 @@ enum class PathMode {
 /// is skipped. The follower starts from where its object stands, heading for
 /// the first node (or placed on it, with `snapToStart`). Enemy cars carry one:
 /// its presence is what marks a car driving a route.
-class PathFollower : public Component {
+class alignas(64) PathFollower : public Component {
+  // Line-aligned, with what a frame reads first: the settings and the state of the run, then
+  // the kept node, `nodes` and `path`, so a frame touches the component's first three cache
+  // lines and no more.
  public:
-  /// Node objects, in order.
-  std::vector<Ref<SceneObject>> nodes;
-  /// An object whose children are the nodes, used when `nodes` is empty.
-  Ref<SceneObject> path;
-  /// World points, used when neither `nodes` nor `path` gives any node.
-  std::vector<Vec3> points;
   /// Units per second of scaled game time.
   float speed = 5.0f;
   /// What happens at the last node.
@@ -43,6 +40,33 @@ class PathFollower : public Component {
   bool snapToStart = false;
   /// Holds the follower where it stands while set.
   bool paused = false;
+
+ private:
+  bool finished_ = false;
+  int target_ = 0;
+  int direction_ = 1;
+  // The look rotation of the last heading, kept while the heading holds (along a straight
+  // leg, most frames).
+  Vec3 lookHeading_{0.0f};
+  Quat look_{1.0f, 0.0f, 0.0f, 0.0f};
+  // What `path` gave when last looked up: its child count and the target's transform. The
+  // first look-up always happens: attaching the follower raised the structure count above 0.
+  struct PathNodes {
+    std::uint64_t structure = 0;
+    const void* path = nullptr;
+    int count = 0;
+    int index = -1;
+    const Transform* node = nullptr;
+  };
+  PathNodes pathNodes_;
+
+ public:
+  /// Node objects, in order.
+  std::vector<Ref<SceneObject>> nodes;
+  /// An object whose children are the nodes, used when `nodes` is empty.
+  Ref<SceneObject> path;
+  /// World points, used when neither `nodes` nor `path` gives any node.
+  std::vector<Vec3> points;
 
   static void describe(TypeInfo<PathFollower>& t);
 
@@ -74,24 +98,6 @@ class PathFollower : public Component {
   std::optional<Vec3> targetPosition();
   /// targetPosition() when the kept node is not the target's (or `nodes` lists the path).
   std::optional<Vec3> lookUpTarget();
-
-  int target_ = 0;
-  int direction_ = 1;
-  bool finished_ = false;
-  // The look rotation of the last heading, kept while the heading holds (along a straight
-  // leg, most frames).
-  Vec3 lookHeading_{0.0f};
-  Quat look_{1.0f, 0.0f, 0.0f, 0.0f};
-  // What `path` gave when last looked up: its child count and the target's transform. The
-  // first look-up always happens: attaching the follower raised the structure count above 0.
-  struct PathNodes {
-    std::uint64_t structure = 0;
-    const void* path = nullptr;
-    int count = 0;
-    int index = -1;
-    const Transform* node = nullptr;
-  };
-  PathNodes pathNodes_;
 };
 
 }  // namespace platform::tween
