@@ -219,7 +219,7 @@ void Engine::placeRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
   // A detached holder makes the whole batch one subtree for updateHierarchy.
   std::vector<SceneObject*> placed;
   for (auto& r : roots) {
-    r->parent_ = nullptr;
+    r->linkParent(nullptr);
     r->transform_.markWorldChanged();
     placed.push_back(r.get());
     roots_.push_back(std::move(r));
@@ -402,6 +402,7 @@ void Engine::removeFromOwner(SceneObject& o) {
   auto& from = o.parent_ ? o.parent_->children_ : roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &o; });
   if (it != from.end()) from.erase(it);
+  if (o.parent_) o.parent_->childrenChanged();
 }
 
 void Engine::destroyComponentNow(Component& c) {

@@ -49,10 +49,11 @@ bool SceneObject::isChildOf(const SceneObject& other) const {
 }
 
 SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
-  child->parent_ = this;
+  child->linkParent(this);
   child->transform_.markWorldChanged();
   SceneObject& ref = *child;
   children_.push_back(std::move(child));
+  childrenChanged();
   if (inScene_) engine_->updateHierarchy(ref, activeInHierarchy_);
   return ref;
 }
@@ -77,13 +78,15 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   }
   self = std::move(*it);
   from.erase(it);
+  if (parent_) parent_->childrenChanged();
   if (persistent_ && newParent) persistent_ = false;
 
-  parent_ = newParent;
+  linkParent(newParent);
   ++engine_->structureVersion_;
   transform_.markWorldChanged();
   auto& to = newParent ? newParent->children_ : engine_->roots_;
   to.push_back(std::move(self));
+  if (newParent) newParent->childrenChanged();
   if (keepWorld) {
     transform_.setPosition(worldPos);
     transform_.setRotation(worldRot);

@@ -134,6 +134,13 @@ class SceneObject : public Object {
       ch->collectInChildren<T>(out, includeInactive);
   }
   void refreshHierarchyState(bool parentActive);
+  /// Sets the parent, and the transform's link to the parent's transform.
+  void linkParent(SceneObject* parent) {
+    parent_ = parent;
+    transform_.parent_ = parent ? &parent->transform_ : nullptr;
+  }
+  /// Tells the transform whether the object has children, after the child list changed.
+  void childrenChanged() { transform_.hasChildren_ = !children_.empty(); }
 
   Engine* engine_;
   Transform transform_;

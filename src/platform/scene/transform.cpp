@@ -6,11 +6,6 @@
 
 namespace platform {
 
-Transform* Transform::parent() const {
-  SceneObject* p = owner_->parent();
-  return p ? &p->transform() : nullptr;
-}
-
 void Transform::setLocalPosition(const Vec3& p) {
   localPosition_.v = p;
   changed();
@@ -77,6 +72,7 @@ void Transform::markWorldChanged() {
 }
 
 void Transform::markChildrenChanged() {
+  if (!hasChildren_) return;
   for (const auto& child : owner_->children())
     child->transform().markWorldChanged();
 }

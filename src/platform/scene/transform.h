@@ -28,7 +28,7 @@ class alignas(64) Transform {
   /// The object this transform belongs to.
   SceneObject& sceneObject() const { return *owner_; }
   /// The parent's transform, or null for a root.
-  Transform* parent() const;
+  Transform* parent() const { return parent_; }
 
   Vec3 localPosition() const { return localPosition_.v; }
   void setLocalPosition(const Vec3& p);
@@ -102,6 +102,7 @@ class alignas(64) Transform {
   void markWorldChanged();
 
  private:
+  friend class SceneObject;
   void changed() {
     ++version_;
     markWorldChanged();
@@ -119,11 +120,17 @@ class alignas(64) Transform {
   // are kept in four lanes each, for the pose math.
   std::uint32_t worldVersion_ = 0;
   mutable bool worldStale_ = true;
+  /// True whenever the object has children (kept by SceneObject with its child list; a
+  /// stale true costs a look at an empty list, never a missed child), so a change has more
+  /// than this transform to mark.
+  bool hasChildren_ = false;
   std::uint32_t version_ = 0;
   mutable pose::Lanes3 worldPosition_;
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable pose::Lanes3 worldScale_{Vec3(1.0f)};
   SceneObject* owner_;
+  /// The parent object's transform (kept by SceneObject with its parent).
+  Transform* parent_ = nullptr;
   pose::Lanes3 localPosition_;
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   pose::Lanes3 localScale_{Vec3(1.0f)};
