@@ -35,41 +35,6 @@ void Collider::settingsChanged() {
   if (slot_) slot_->settingsChanged = true;
 }
 
-void Collider::setTrigger(bool trigger) {
-  isTrigger_ = trigger;
-  settingsChanged();
-}
-
-void Collider::setCenter(const Vec3& center) {
-  center_ = center;
-  settingsChanged();
-}
-
-void BoxCollider::setSize(const Vec3& size) {
-  size_ = size;
-  settingsChanged();
-}
-
-void SphereCollider::setRadius(float radius) {
-  radius_ = radius;
-  settingsChanged();
-}
-
-void CapsuleCollider::setRadius(float radius) {
-  radius_ = radius;
-  settingsChanged();
-}
-
-void CapsuleCollider::setHeight(float height) {
-  height_ = height;
-  settingsChanged();
-}
-
-void CapsuleCollider::setDirection(CapsuleDirection direction) {
-  direction_ = direction;
-  settingsChanged();
-}
-
 template <class T>
 void Collider::describeBase(TypeInfo<T>& t) {
   t.field("isTrigger", &T::isTrigger, &T::setTrigger).field("center", &T::center, &T::setCenter);

@@ -47,10 +47,10 @@ class Collider : public Component {
  public:
   /// A trigger volume reports bodies entering it and pushes nothing.
   bool isTrigger() const { return isTrigger_; }
-  void setTrigger(bool trigger);
+  void setTrigger(bool trigger) { assignSetting(isTrigger_, trigger); }
   /// Offset of the shape from the object's origin, in its local space (scaled with it).
   const Vec3& center() const { return center_; }
-  void setCenter(const Vec3& center);
+  void setCenter(const Vec3& center) { assignSetting(center_, center); }
 
   /// The shape to build.
   ColliderShape shape() const;
@@ -67,6 +67,12 @@ class Collider : public Component {
   Collider(const Collider&) = default;
   /// A setting changed: the world builds this collider's shape again at its next step.
   void settingsChanged();
+  /// Every setter: `setting` takes `value`, and the world hears of it.
+  template <class T>
+  void assignSetting(T& setting, const T& value) {
+    setting = value;
+    settingsChanged();
+  }
   /// Registers the settings every collider has.
   template <class T>
   static void describeBase(TypeInfo<T>& t);
@@ -85,7 +91,7 @@ class BoxCollider : public Collider {
   BoxCollider() : Collider(ColliderShape::Kind::Box) {}
   /// Edge lengths in local units.
   const Vec3& size() const { return size_; }
-  void setSize(const Vec3& size);
+  void setSize(const Vec3& size) { assignSetting(size_, size); }
   static void describe(TypeInfo<BoxCollider>& t);
 
  private:
@@ -98,7 +104,7 @@ class SphereCollider : public Collider {
   SphereCollider() : Collider(ColliderShape::Kind::Sphere) {}
   /// Radius in local units.
   float radius() const { return radius_; }
-  void setRadius(float radius);
+  void setRadius(float radius) { assignSetting(radius_, radius); }
   static void describe(TypeInfo<SphereCollider>& t);
 
  private:
@@ -114,13 +120,13 @@ class CapsuleCollider : public Collider {
   CapsuleCollider() : Collider(ColliderShape::Kind::Capsule) {}
   /// Radius in local units.
   float radius() const { return radius_; }
-  void setRadius(float radius);
+  void setRadius(float radius) { assignSetting(radius_, radius); }
   /// Full height in local units, end caps included (never less than two radii).
   float height() const { return height_; }
-  void setHeight(float height);
+  void setHeight(float height) { assignSetting(height_, height); }
   /// Local axis along which the height runs.
   CapsuleDirection direction() const { return direction_; }
-  void setDirection(CapsuleDirection direction);
+  void setDirection(CapsuleDirection direction) { assignSetting(direction_, direction); }
   static void describe(TypeInfo<CapsuleCollider>& t);
 
  private:

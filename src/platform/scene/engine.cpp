@@ -399,10 +399,12 @@ void Engine::removeFromOwner(SceneObject& o) {
   // The object leaves its parent's children only now, after the hooks of its teardown: a
   // list made by one of them must not keep it.
   ++structureVersion_;
-  auto& from = o.parent_ ? o.parent_->children_ : roots_;
+  // The erase below deletes `o`: keep its parent first.
+  SceneObject* parent = o.parent_;
+  auto& from = parent ? parent->children_ : roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &o; });
   if (it != from.end()) from.erase(it);
-  if (o.parent_) o.parent_->childrenChanged();
+  if (parent) parent->childrenChanged();
 }
 
 void Engine::destroyComponentNow(Component& c) {
