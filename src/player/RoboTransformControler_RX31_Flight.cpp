@@ -63,8 +63,8 @@ void RoboTransformControler_RX31::onflymode(bool flybool) {
     if (!flyuibtns.empty()) setActive(flyuibtns[0], false);
     if (flyuibtns.size() > 1) setActive(flyuibtns[1], true);
     if (rb) {
-      rb->useGravity = false;
-      rb->isKinematic = false;
+      rb->setUseGravity(false);
+      rb->setKinematic(false);
       engine().log().info("4");
     }
     cam.setFollow(true);
@@ -102,7 +102,7 @@ void RoboTransformControler_RX31::onflymode(bool flybool) {
   // Back on the ground the stick's forward push walks (or flies level) again, whichever body
   // takes it next; the climb-and-descend mode belongs to flight.
   setVerticalAction(p_joystick.get(), platform::joystick::AxisAction::MoveLocalForward);
-  if (rb) rb->useGravity = true;
+  if (rb) rb->setUseGravity(true);
   if (name == names::bike) {
     if (playercanvas.size() > 1) setActive(playercanvas[1], true);
     setActive(p_joystick, false);

@@ -44,7 +44,7 @@ bool isVehicle(std::string_view name) {
 
 void setKinematic(SceneObject* body, bool on) {
   if (!body) return;
-  if (auto* rb = body->getComponent<platform::Rigidbody>()) rb->isKinematic = on;
+  if (auto* rb = body->getComponent<platform::Rigidbody>()) rb->setKinematic(on);
 }
 
 void moveTo(SceneObject* body, const Vec3& position) {
@@ -252,7 +252,7 @@ void RoboTransformControler_RX31::transform_objto_obj(const std::string& setobj)
   if (vehicle)
     if (auto* rb = vehicle->getComponent<platform::Rigidbody>()) {
       // The vehicle stands still while it changes.
-      rb->isKinematic = true;
+      rb->setKinematic(true);
       engine().log().info("5");
     }
   for (const auto& canvas : playercanvas)

@@ -162,13 +162,13 @@ TEST(SteadyEngineScene, FramesWithBodiesContactsAndSequencesAllocateNothing) {
   // A kinematic body driven round the circle, through the trigger, knocking a box away
   // that keeps being put back in its way.
   SceneObject& mover = engine.createObject("Mover");
-  mover.addComponent<Rigidbody>().isKinematic = true;
+  mover.addComponent<Rigidbody>().setKinematic(true);
   mover.addComponent<BoxCollider>();
   mover.addComponent<Circler>();
   auto& moverLog = mover.addComponent<Target>();
   SceneObject& box = engine.createObject("Box");
   box.transform().setPosition({4, 1, 0});
-  box.addComponent<Rigidbody>().useGravity = false;
+  box.addComponent<Rigidbody>().setUseGravity(false);
   box.addComponent<BoxCollider>();
   auto& target = box.addComponent<Target>();
   auto& waiter = engine.createObject("Waiter").addComponent<Waiter>();

@@ -13,11 +13,40 @@ constexpr float kTinyMass = 1e-4f;
 }  // namespace
 
 float Rigidbody::effectiveMass() const {
-  return mass > 0.0f ? mass : kTinyMass;
+  return mass_ > 0.0f ? mass_ : kTinyMass;
+}
+
+void Rigidbody::edit() {
+  detail::BodySlot* b = slot_.get();
+  if (!b || b->edited) return;
+  velocity_ = b->lastVelocity;
+  angularVelocity_ = b->lastAngular;
+  b->edited = true;
+}
+
+Vec3 Rigidbody::velocity() const {
+  const detail::BodySlot* b = slot_.get();
+  return b && !b->edited ? b->lastVelocity : velocity_;
+}
+
+void Rigidbody::setVelocity(const Vec3& v) {
+  edit();
+  velocity_ = v;
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+  const detail::BodySlot* b = slot_.get();
+  return b && !b->edited ? b->lastAngular : angularVelocity_;
+}
+
+void Rigidbody::setAngularVelocity(const Vec3& w) {
+  edit();
+  angularVelocity_ = w;
 }
 
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
-  if (isKinematic) return;
+  if (isKinematic_) return;
+  edit();
   switch (mode) {
     case ForceMode::Force:
       force_ += force;
@@ -53,14 +82,14 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::describe(TypeInfo<Rigidbody>& t) {
-  t.field("mass", &Rigidbody::mass)
-      .field("drag", &Rigidbody::drag)
-      .field("angularDrag", &Rigidbody::angularDrag)
-      .field("useGravity", &Rigidbody::useGravity)
-      .field("isKinematic", &Rigidbody::isKinematic)
-      .field("freezeRotation", &Rigidbody::freezeRotation)
-      .field("velocity", &Rigidbody::velocity_)
-      .field("angularVelocity", &Rigidbody::angularVelocity_);
+  t.field("mass", &Rigidbody::mass, &Rigidbody::setMass)
+      .field("drag", &Rigidbody::drag, &Rigidbody::setDrag)
+      .field("angularDrag", &Rigidbody::angularDrag, &Rigidbody::setAngularDrag)
+      .field("useGravity", &Rigidbody::useGravity, &Rigidbody::setUseGravity)
+      .field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setKinematic)
+      .field("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::setFreezeRotation)
+      .field("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity)
+      .field("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity);
 }
 
 }  // namespace platform

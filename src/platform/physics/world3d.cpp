@@ -154,6 +154,7 @@ void World3D::addBody(Rigidbody& rb) {
   slot->world = this;
   slot->rb = &rb;
   slot->object = &o;
+  slot->transform = &o.transform();
   slot->id = nextId_++;
   slot->empty = std::make_unique<btEmptyShape>();
   rb.slot_.set(slot.get());
@@ -328,8 +329,8 @@ void World3D::rebuildBody(BodySlot& b) {
   btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(b.empty.get())
                                              : static_cast<btCollisionShape*>(b.compound.get());
   Rigidbody& rb = *b.rb;
-  const bool kinematic = rb.isKinematic;
-  if (!(rb.mass > 0.0f) && !kinematic)
+  const bool kinematic = rb.isKinematic_;
+  if (!(rb.mass_ > 0.0f) && !kinematic)
     engine_.log().error("Rigidbody on '" + b.object->path() +
                         "': mass must be above 0; a tiny mass is used");
   const float mass = rb.effectiveMass();
@@ -340,12 +341,16 @@ void World3D::rebuildBody(BodySlot& b) {
   if (created) {
     btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : mass, nullptr, shape, inertia);
     b.body = std::make_unique<btRigidBody>(info);
-    b.lastPose = worldPose(*b.object);
-    b.poseVersion = b.object->transform().worldVersion();
-    b.body->setWorldTransform(toBt(b.lastPose));
     b.kinematic = kinematic;
   } else {
     b.body->setCollisionShape(shape);
+  }
+  if (created || (b.kinematic && !kinematic)) {
+    // A new body, or one released: it starts where its object stands, and a dynamic body
+    // keeps that pose (a kinematic one has kept none).
+    b.lastPose = worldPose(*b.object);
+    b.poseVersion = b.transform->worldVersion();
+    b.body->setWorldTransform(toBt(b.lastPose));
   }
   if (!created && kinematic != b.kinematic) {
     // A switch starts the body at rest: a kinematic body's derived velocity
@@ -367,7 +372,7 @@ void World3D::rebuildBody(BodySlot& b) {
   b.body->updateInertiaTensor();
   // Gravity is per body: the world's own is zero and never copied onto bodies.
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  b.gravity = rb.useGravity ? gravity_ : Vec3(0.0f);
+  b.gravity = rb.useGravity_ ? gravity_ : Vec3(0.0f);
   b.body->setGravity(toBt(b.gravity));  // after the mass: Bullet scales it by the mass
   b.body->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   b.body->setDeactivationTime(0);
@@ -386,35 +391,34 @@ void World3D::rebuildBody(BodySlot& b) {
 void World3D::syncDynamics(BodySlot& b, float dt) {
   Rigidbody& rb = *b.rb;
   btRigidBody& body = *b.body;
-  const Vec3 g = rb.useGravity ? gravity_ : Vec3(0.0f);
+  const Vec3 g = rb.useGravity_ ? gravity_ : Vec3(0.0f);
   if (g != b.gravity) {
     b.gravity = g;
     body.setGravity(toBt(g));
     body.activate(true);
   }
-  if (rb.drag != b.drag || rb.angularDrag != b.angularDrag || dt != b.dampingStep) {
-    b.drag = rb.drag;
-    b.angularDrag = rb.angularDrag;
+  if (rb.drag_ != b.drag || rb.angularDrag_ != b.angularDrag || dt != b.dampingStep) {
+    b.drag = rb.drag_;
+    b.angularDrag = rb.angularDrag_;
     b.dampingStep = dt;
-    body.setDamping(dampingFor(rb.drag, dt), dampingFor(rb.angularDrag, dt));
+    body.setDamping(dampingFor(rb.drag_, dt), dampingFor(rb.angularDrag_, dt));
   }
-  if (rb.freezeRotation != b.freezeRotation) {
-    b.freezeRotation = rb.freezeRotation;
-    body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+  if (rb.freezeRotation_ != b.freezeRotation) {
+    b.freezeRotation = rb.freezeRotation_;
+    body.setAngularFactor(rb.freezeRotation_ ? 0.0f : 1.0f);
   }
 }
 
-// A kinematic body that stays so: it goes where its transform says, with no activation or
-// interpolation pose to keep. Kept small, so the step's loop takes it in without a call.
+// A kinematic body nothing was set on: it goes where its transform says, with no activation,
+// interpolation pose or Rigidbody to look at. Kept small, so the step's loop takes it in
+// without a call.
 inline void World3D::syncKinematic(BodySlot& b) {
-  const Transform& t = b.object->transform();
+  const Transform& t = *b.transform;
   const std::uint32_t version = t.worldVersion();
   if (version != b.poseVersion) {
     b.poseVersion = version;
-    b.lastPose = {t.position(), t.rotation()};
-    b.body->setWorldTransform(toBt(b.lastPose));
+    b.body->setWorldTransform(toBt(Pose{t.position(), t.rotation()}));
   }
-  b.rb->force_ = Vec3(0.0f);
   // What the body's velocity was read as after the last step (or its rebuild): nothing
   // sets a kinematic body's velocity in between.
   b.startVelocity = b.lastVelocity;
@@ -422,14 +426,22 @@ inline void World3D::syncKinematic(BodySlot& b) {
 
 void World3D::syncBody(BodySlot& b, float dt) {
   Rigidbody& rb = *b.rb;
-  if (rb.isKinematic != b.kinematic || (!b.kinematic && rb.effectiveMass() != b.mass))
+  if (rb.isKinematic_ != b.kinematic || (!b.kinematic && rb.effectiveMass() != b.mass))
     rebuildBody(b);
+  const bool edited = b.edited;
+  b.edited = false;
+  if (b.kinematic) {
+    // Sets and pushes do not act on it: it takes the world's velocities from here on.
+    rb.force_ = Vec3(0.0f);
+    syncKinematic(b);
+    return;
+  }
   btRigidBody& body = *b.body;
   // Gravity, drag and a frozen rotation act on a dynamic body only: a kinematic one goes
   // where its transform says, and takes them at the step it is released (its rebuild above).
-  if (!b.kinematic) syncDynamics(b, dt);
+  syncDynamics(b, dt);
 
-  const Transform& t = b.object->transform();
+  const Transform& t = *b.transform;
   const std::uint32_t version = t.worldVersion();
   if (version != b.poseVersion) {
     b.poseVersion = version;
@@ -438,18 +450,13 @@ void World3D::syncBody(BodySlot& b, float dt) {
       // Moved by game code since the last step.
       const btTransform t = toBt(p);
       body.setWorldTransform(t);
-      if (!b.kinematic) {
-        body.setInterpolationWorldTransform(t);
-        body.activate(true);
-      }
+      body.setInterpolationWorldTransform(t);
+      body.activate(true);
       b.lastPose = p;
     }
   }
-  if (b.kinematic) {
-    rb.force_ = Vec3(0.0f);
-    b.startVelocity = b.lastVelocity;  // as syncKinematic says
-    return;
-  }
+  b.startVelocity = b.lastVelocity;
+  if (!edited) return;
   if (rb.velocity_ != b.lastVelocity) {
     body.setLinearVelocity(toBt(rb.velocity_));
     body.activate(true);
@@ -487,7 +494,7 @@ void World3D::wake(ColliderSlot& c) {
 void World3D::step(float dt) {
   updateStructure(true);
   for (auto& b : bodies_) {
-    if (b->kinematic && b->rb->isKinematic)
+    if (b->kinematic && !b->edited)
       syncKinematic(*b);
     else
       syncBody(*b, dt);
@@ -506,14 +513,13 @@ void World3D::step(float dt) {
 void World3D::writeBack() {
   for (auto& b : bodies_) {
     if (!b->inWorld) continue;
-    Rigidbody& rb = *b->rb;
     btRigidBody& body = *b->body;
-    rb.velocity_ = b->lastVelocity = fromBt(body.getLinearVelocity());
-    rb.angularVelocity_ = b->lastAngular = fromBt(body.getAngularVelocity());
+    b->lastVelocity = fromBt(body.getLinearVelocity());
+    b->lastAngular = fromBt(body.getAngularVelocity());
     // A kinematic body follows its Transform; a sleeping one has not moved.
     if (b->kinematic || !body.isActive()) continue;
     const btTransform& t = body.getWorldTransform();
-    Transform& tr = b->object->transform();
+    Transform& tr = *b->transform;
     tr.setPosition(fromBt(t.getOrigin()));
     tr.setRotation(fromBt(t.getRotation()));
     b->lastPose = worldPose(*b->object);

@@ -84,26 +84,31 @@ struct alignas(64) ColliderSlot {
 static_assert(offsetof(ColliderSlot, key) + offsetof(ColliderKey, scale) + sizeof(Vec3) <= 64,
               "a settled collider's check reads one cache line");
 
-/// The world's record of one enabled Rigidbody. The fields every step reads and writes
-/// come first: the write-back after a step touches the first cache line only, the sync
-/// before it the first two.
+/// The world's record of one enabled Rigidbody. What a kinematic body's step reads and
+/// writes comes first: while nothing is set on its Rigidbody, its sync before a step and its
+/// write-back after it touch the first cache line only.
 struct alignas(64) BodySlot {
-  Rigidbody* rb = nullptr;
-  SceneObject* object = nullptr;
+  Transform* transform = nullptr;  // of the body's object
   std::unique_ptr<btRigidBody> body;
+  /// World version of the object's transform the world's pose of the body was taken at.
+  std::uint32_t poseVersion = 0;
   // What the world holds now.
   bool kinematic = false;
   bool inWorld = false;
+  /// A setting or a velocity was set on the Rigidbody (or it is new) since the last step:
+  /// the next step reads its settings and hands its velocities to the world.
+  bool edited = true;
   bool shapeDirty = true;
-  bool freezeRotation = false;
-  /// World version of the object's transform that lastPose was read at.
-  std::uint32_t poseVersion = 0;
   /// The body's velocities as last read from the world (after a step or a rebuild).
   Vec3 lastVelocity{0.0f};
   Vec3 lastAngular{0.0f};
-  Pose lastPose;
   /// Velocity at the start of the step, for contact reports.
   Vec3 startVelocity{0.0f};
+  Rigidbody* rb = nullptr;
+  SceneObject* object = nullptr;
+  bool freezeRotation = false;
+  /// Pose last handed to or read from a dynamic body (a kinematic body keeps none).
+  Pose lastPose;
   float mass = 1.0f;
   Vec3 gravity{0.0f};
   float drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
@@ -115,8 +120,8 @@ struct alignas(64) BodySlot {
   std::vector<ColliderSlot*> solids;
   ProxyInfo info;
 };
-static_assert(offsetof(BodySlot, lastAngular) + sizeof(Vec3) <= 64,
-              "a body's write-back touches one cache line");
+static_assert(offsetof(BodySlot, startVelocity) + sizeof(Vec3) <= 64,
+              "a kinematic body's step touches one cache line");
 
 /// The Bullet world: collision objects for static colliders and triggers, one
 /// rigid body (a compound of its solid colliders) per Rigidbody. Components

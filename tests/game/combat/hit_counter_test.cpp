@@ -16,7 +16,7 @@ struct RocketFixture : CombatFixture {
   platform::AudioSource& source = robot->addComponent<platform::AudioSource>();
 
   RocketFixture() {
-    rocket.addComponent<platform::Rigidbody>().useGravity = false;
+    rocket.addComponent<platform::Rigidbody>().setUseGravity(false);
     launcher.bullet.object = &rocket;
     launcher.muzzlePoint = &muzzle;
     launcher.speed = 10.0f;

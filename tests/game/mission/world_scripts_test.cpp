@@ -159,7 +159,7 @@ TEST(Debris, EachPushesItsBodyOnceAlongAWorldAxis) {
     // Turned, so an axis of its own would show.
     o.transform().setEulerAngles({0, 90, 30});
     auto& body = o.addComponent<platform::Rigidbody>();
-    body.mass = 1000.0f;
+    body.setMass(1000.0f);
     o.addComponent<platform::SphereCollider>();
     o.addComponent<decltype(tag)>();
     return body;

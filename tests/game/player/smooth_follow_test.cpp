@@ -175,7 +175,7 @@ TEST(SmoothFollow, AWallPullsTheCameraInFrontOfItAndLetsItOutEased) {
 
 TEST(SmoothFollow, MovingBodiesInTheWayDoNotPullTheCameraIn) {
   WalledRig r;
-  r.wall.addComponent<Rigidbody>().isKinematic = true;
+  r.wall.addComponent<Rigidbody>().setKinematic(true);
   r.frames(60, 1.0 / 60);
   EXPECT_NEAR(r.camera.transform().position().z, -5.0f, 1e-3);
 }

@@ -110,8 +110,8 @@ struct GroundFixture : Fixture {
     box.setSize({0.8f, 1.2f, 2.2f});
     box.setCenter({0, 0.6f, 0});
     body = &bike->addComponent<Rigidbody>();
-    body->mass = 1200.0f;
-    body->freezeRotation = true;
+    body->setMass(1200.0f);
+    body->setFreezeRotation(true);
   }
   float travelled() const {
     const Vec3 p = bike->transform().position();

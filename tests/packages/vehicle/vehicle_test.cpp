@@ -146,7 +146,7 @@ TEST(CarController, DrivesARigidBodyAndLetsItFall) {
   installPhysics(*f.engine);
   f.car->addComponent<BoxCollider>().setSize({2, 1, 4});
   Rigidbody& body = f.car->addComponent<Rigidbody>();
-  body.freezeRotation = true;
+  body.setFreezeRotation(true);
   f.hold(f.controls->accelerate.get());
   f.run(1.0);
   EXPECT_NEAR(glm::dot(body.velocity(), kForward), 10.0f, 0.25f);
@@ -157,7 +157,7 @@ TEST(CarController, DrivesARigidBodyAndLetsItFall) {
   f.driver->setEnabled(false);
   body.setVelocity({0, 0, 0});
   f.engine->time().timeScale = 1.0f;
-  body.useGravity = false;
+  body.setUseGravity(false);
   f.run(0.5);
   EXPECT_NEAR(glm::length(body.velocity()), 0.0f, 1e-3);
 }
@@ -167,15 +167,15 @@ TEST(CarController, LeavesAKinematicCarWhereOtherCodeHoldsIt) {
   installPhysics(*f.engine);
   f.car->addComponent<BoxCollider>();
   Rigidbody& body = f.car->addComponent<Rigidbody>();
-  body.isKinematic = true;
-  body.useGravity = false;
+  body.setKinematic(true);
+  body.setUseGravity(false);
   f.driver->currentSpeed = 10.0f;
   f.hold(f.controls->accelerate.get());
   f.run(0.5);
   EXPECT_EQ(f.car->transform().position(), Vec3(0.0f));
   EXPECT_FLOAT_EQ(f.driver->currentSpeed, 0.0f);
 
-  body.isKinematic = false;  // the change is over: it drives off from a standstill
+  body.setKinematic(false);  // the change is over: it drives off from a standstill
   f.run(0.5);
   EXPECT_NEAR(f.driver->currentSpeed, 5.0f, 0.25f);
   EXPECT_GT(f.car->transform().position().z, 1.0f);
@@ -233,8 +233,8 @@ TEST(CarController, AcceleratesOnTheGroundAsItsTuningSays) {
   box.setSize({2.0f, 1.4f, 4.2f});
   box.setCenter({0, 0.7f, 0});
   Rigidbody& body = f.car->addComponent<Rigidbody>();
-  body.mass = 1200.0f;
-  body.freezeRotation = true;
+  body.setMass(1200.0f);
+  body.setFreezeRotation(true);
   f.run(0.5);  // settles
   EXPECT_NEAR(f.driver->currentSpeed, 0.0f, 0.05f);
   f.hold(f.controls->accelerate.get());

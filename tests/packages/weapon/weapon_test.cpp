@@ -315,7 +315,7 @@ TEST(Projectile, ARoundWithItsOwnRigidBodyIsLaunchedByVelocityAndHits) {
   Fixture f;
   f.bulletSettings->speed = 60.0f;
   f.bulletTemplate->addComponent<SphereCollider>().setRadius(0.1f);
-  f.bulletTemplate->addComponent<Rigidbody>().useGravity = false;
+  f.bulletTemplate->addComponent<Rigidbody>().setUseGravity(false);
   Receiver& target = f.receiver("target", {0, 0, 15}, {2, 2, 2});
   WeaponLauncher& gun = f.launcher();
   f.frames(1);

@@ -29,20 +29,20 @@ TEST_F(PhysicsTest, GravityActsOnlyOnBodiesThatUseIt) {
 
   // Switching the body to kinematic and back re-adds it to the world: its own
   // gravity setting must survive that.
-  fl.isKinematic = true;
+  fl.setKinematic(true);
   steps(2);
-  fl.isKinematic = false;
+  fl.setKinematic(false);
   steps(5);
   EXPECT_EQ(floating.transform().position().y, 10.0f);
   EXPECT_EQ(fl.velocity(), Vec3(0.0f));
 
   // Gravity off mid-fall: the body keeps its speed and stops accelerating.
-  fall.useGravity = false;
+  fall.setUseGravity(false);
   steps(1);
   const float speed = fall.velocity().y;
   steps(5);
   EXPECT_NEAR(fall.velocity().y, speed, 1e-4f);
-  fl.useGravity = true;
+  fl.setUseGravity(true);
   steps(5);
   EXPECT_LT(fl.velocity().y, -0.5f);
 }
@@ -50,7 +50,7 @@ TEST_F(PhysicsTest, GravityActsOnlyOnBodiesThatUseIt) {
 TEST_F(PhysicsTest, KinematicBodyStandsStillPushesAndFallsWhenReleased) {
   SceneObject& pusher = object("pusher", {0, 3, 0});
   Rigidbody& k = body(pusher);
-  k.isKinematic = true;
+  k.setKinematic(true);
   box(pusher, Vec3(1.0f));
   SceneObject& crate = object("crate", {1.6f, 3, 0});
   Rigidbody& c = body(crate, false);
@@ -75,10 +75,46 @@ TEST_F(PhysicsTest, KinematicBodyStandsStillPushesAndFallsWhenReleased) {
   ASSERT_FALSE(crateSeen.collisions.empty());
   EXPECT_NEAR(crateSeen.collisions[0].relativeVelocity.x, -2.5f, 0.05f);
 
-  k.isKinematic = false;
+  k.setKinematic(false);
   steps(10);
   EXPECT_LT(pusher.transform().position().y, 2.9f);
   EXPECT_LT(k.velocity().y, -1.0f);
+}
+
+TEST_F(PhysicsTest, ReleasedBodyStartsWhereItsObjectStands) {
+  // Dynamic at A, kinematic while it goes to B, back at A in the frame it is released: the
+  // body must start at A, not where its kinematic moves left it.
+  SceneObject& o = object("lift", {0, 0, 0});
+  Rigidbody& rb = body(o, false);
+  box(o, Vec3(1.0f));
+  steps(2);
+  rb.setKinematic(true);
+  steps(1);
+  o.transform().setPosition({5, 0, 0});
+  steps(2);
+  o.transform().setPosition({0, 0, 0});
+  rb.setKinematic(false);
+  steps(2);
+  EXPECT_EQ(o.transform().position(), Vec3(0.0f));
+  const auto hit = physics.raycast({0, 10, 0}, {0, -1, 0}, 20.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->rigidbody.get(), &rb);
+}
+
+TEST_F(PhysicsTest, PushesAddToTheVelocityTheWorldGaveTheBody) {
+  SceneObject& o = object("faller", {0, 100, 0});
+  Rigidbody& rb = body(o);
+  sphere(o, 0.5f);
+  steps(10);
+  const float falling = rb.velocity().y;
+  ASSERT_LT(falling, -1.0f);
+  rb.addForce({0, 1, 0}, ForceMode::VelocityChange);
+  EXPECT_FLOAT_EQ(rb.velocity().y, falling + 1.0f);
+  rb.setAngularVelocity({0, 2, 0});
+  EXPECT_FLOAT_EQ(rb.velocity().y, falling + 1.0f);
+  steps(1);
+  EXPECT_NEAR(rb.velocity().y, falling + 1.0f - 9.81f * kDt, 1e-3f);
+  EXPECT_NEAR(rb.angularVelocity().y, 2.0f, 0.1f);
 }
 
 TEST_F(PhysicsTest, TriggerReportsOneEntryPerPassToBothSides) {
@@ -150,7 +186,7 @@ TEST_F(PhysicsTest, ChildCollidersMoveWithTheirBodyAndReportToBoth) {
   SceneObject& ground = object("ground", {0, -0.5f, 0}, "Ground");
   box(ground, {20, 1, 20});
   SceneObject& rig = object("rig", {0, 3, 0});
-  body(rig).freezeRotation = true;
+  body(rig).setFreezeRotation(true);
   auto& rigSeen = rig.addComponent<Contacts>();
   SceneObject& foot = object("foot", {0, -1, 0}, "Untagged", &rig);
   sphere(foot, 0.5f);
@@ -230,7 +266,7 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
     SceneObject& o = object("b" + std::to_string(n), {0, 0, 10.0f * static_cast<float>(n)});
     ++n;
     Rigidbody& rb = body(o, false);
-    rb.mass = 2.0f;
+    rb.setMass(2.0f);
     sphere(o, 0.5f);
     steps(1);
     rb.addForce(c.push, c.mode);
@@ -243,7 +279,7 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
 
   SceneObject& fixed = object("fixed", {50, 0, 0});
   Rigidbody& k = body(fixed);
-  k.isKinematic = true;
+  k.setKinematic(true);
   k.addForce({10, 0, 0}, ForceMode::VelocityChange);
   steps(2);
   EXPECT_EQ(fixed.transform().position(), Vec3(50, 0, 0));
@@ -387,7 +423,7 @@ TEST_F(PhysicsTest, BodiesAndCollidersComeAndGoInAnyOrder) {
   // Copies of a template start unlinked and join the world on their own; the
   // velocity set right after the copy is made carries it.
   auto rocketTemplate = std::make_unique<SceneObject>(engine, "rocket");
-  rocketTemplate->addComponent<Rigidbody>().useGravity = false;
+  rocketTemplate->addComponent<Rigidbody>().setUseGravity(false);
   rocketTemplate->addComponent<SphereCollider>().setRadius(0.2f);
   for (int i = 0; i < 2; ++i) {
     SceneObject* copy = engine.instantiate(
@@ -460,7 +496,7 @@ TEST_F(PhysicsTest, KinematicBodyEntersTriggersButDoesNotCollideWithStatics) {
   box(wall, Vec3(1.0f));
   auto& wallSeen = wall.addComponent<Contacts>();
   SceneObject& van = object("van", {0, 0, 0}, "Player");
-  body(van).isKinematic = true;
+  body(van).setKinematic(true);
   box(van, Vec3(1.0f));
   for (int i = 0; i < 50; ++i) {
     van.transform().translate({0.1f, 0, 0}, Space::World);
@@ -482,7 +518,7 @@ TEST_F(PhysicsTest, ALongStillColliderFollowsEveryLaterChange) {
   SceneObject& wall = object("wall", {0, 0, 5}, "Untagged", &holder);
   BoxCollider& shape = box(wall, Vec3(1.0f));
   SceneObject& carrier = object("carrier", {0, 0, 0});
-  body(carrier, false).isKinematic = true;
+  body(carrier, false).setKinematic(true);
   steps(150);  // three seconds: long enough for the world to let anything still fall asleep
 
   // What a ray along +Z from z = -10 meets after each change (0: nothing).
@@ -544,7 +580,7 @@ TEST_F(PhysicsTest, ALongStillColliderFollowsEveryLaterChange) {
 TEST_F(PhysicsTest, AMovingBodysOwnColliderTakesEveryScaleAndShapeChange) {
   SceneObject& level = object("level", {0, 0, 0});
   SceneObject& car = object("car", {0, 0, 10}, "Untagged", &level);
-  body(car, false).isKinematic = true;
+  body(car, false).setKinematic(true);
   BoxCollider& shape = box(car, Vec3(2.0f));
   float x = 0.0f;
   // Each step moves the car on along +X (across the ray), as a path follower does.

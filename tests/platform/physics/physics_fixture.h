@@ -56,7 +56,7 @@ struct PhysicsTest : ::testing::Test {
 
   Rigidbody& body(SceneObject& o, bool gravity = true) {
     auto& rb = o.addComponent<Rigidbody>();
-    rb.useGravity = gravity;
+    rb.setUseGravity(gravity);
     return rb;
   }
 

@@ -154,7 +154,7 @@ inline float driveStep(Component& self, float speed, float throttle, float steer
   Transform& t = self.transform();
   Rigidbody* body = self.getComponent<Rigidbody>();
   if (body && !body->enabled()) body = nullptr;
-  if (body && body->isKinematic) return 0.0f;
+  if (body && body->isKinematic()) return 0.0f;
 
   if (body) {
     const Physics* physics = self.engine().service<Physics>();

@@ -47,13 +47,13 @@ void Projectile::launch(SceneObject* shooter) {
   shooter_ = shooter;
   lastPosition_ = transform().position();
   trailEnd_ = lastPosition_;
-  if (Rigidbody* body = getComponent<Rigidbody>(); body && !body->isKinematic)
+  if (Rigidbody* body = getComponent<Rigidbody>(); body && !body->isKinematic())
     body->setVelocity(transform().forward() * speed);
 }
 
 bool Projectile::movedByBody() const {
   const Rigidbody* body = getComponent<Rigidbody>();
-  return body && body->enabled() && !body->isKinematic;
+  return body && body->enabled() && !body->isKinematic();
 }
 
 bool Projectile::passesThrough(const SceneObject& object) const {
