@@ -32,7 +32,7 @@ Collider::~Collider() {
 }
 
 void Collider::settingsChanged() {
-  if (slot_) slot_->settingsChanged = true;
+  if (slot_) slot_->world->colliderEdited(*slot_.get());
 }
 
 template <class T>

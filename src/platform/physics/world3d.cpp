@@ -131,6 +131,12 @@ void World3D::addCollider(Collider& c) {
   c.slot_.set(slot.get());
   colliders_.push_back(std::move(slot));
   structureDirty_ = true;
+  watchedStale_ = true;
+}
+
+void World3D::colliderEdited(ColliderSlot& c) {
+  c.settingsChanged = true;
+  if (c.riding) ridersEdited_ = true;
 }
 
 void World3D::removeCollider(Collider& c) {
@@ -141,6 +147,7 @@ void World3D::removeCollider(Collider& c) {
                 [id = s->id](const PairKey& k) { return k.first == id || k.second == id; });
   c.slot_.reset();
   std::erase_if(colliders_, [s](const auto& p) { return p.get() == s; });
+  watchedStale_ = true;
 }
 
 void World3D::addBody(Rigidbody& rb) {
@@ -178,6 +185,7 @@ void World3D::removeBody(Rigidbody& rb) {
       c->shape.reset();
       c->built = false;
       c->onBodyObject = false;
+      setRiding(*c, false);
       c->key.body = nullptr;
     }
   bodyByObject_.erase(b->object);
@@ -211,16 +219,39 @@ inline bool World3D::settled(ColliderSlot& c, bool membership, std::uint32_t ver
   return false;
 }
 
+bool World3D::rekey(ColliderSlot& c, bool membership, std::uint32_t version) {
+  c.keyVersion = version;
+  c.settingsChanged = false;
+  const Collider& col = *c.collider;
+  const SceneObject& o = col.sceneObject();
+  ColliderKey key;
+  key.shape = col.shape();
+  key.center = col.center();
+  key.scale = absScale(c.transform->lossyScale());
+  key.trigger = col.isTrigger();
+  // A collider on its body's own object stays with that body until bodies change.
+  key.body = !membership && c.built && c.onBodyObject ? c.key.body : ownerOf(o);
+  if (key.body && !key.trigger && key.body->object != &o)
+    key.relative = relativePose(o, *key.body->object);
+  if (c.built && key == c.key) return false;
+  rebuildCollider(c, key);
+  return true;
+}
+
 void World3D::updateStructure(bool place) {
   // Bodies joined or left: any collider may belong to another body now.
   const bool membership = structureDirty_;
   structureDirty_ = false;
+  // A riding collider is looked at only when bodies changed or a setting of one was set.
+  const bool everyCollider = membership || ridersEdited_;
+  ridersEdited_ = false;
   if (membership) {
     // Room for a contact per collider up front, so the steps of a settled world do not
     // grow the per-step lists as contacts come and go.
     const std::size_t room = colliders_.size();
     for (auto* list : {&tracked_, &stillTouching_, &nextTracked_})
       list->reserve(room);
+    watched_.reserve(room);
     candidates_.reserve(room);
     order_.reserve(room);
     events_.reserve(room);
@@ -231,34 +262,36 @@ void World3D::updateStructure(bool place) {
   }
   // A body's compound changes only with its membership or a rebuilt collider.
   bool shapesChanged = membership;
-  for (auto& slot : colliders_) {
-    ColliderSlot& c = *slot;
-    const Transform& t = *c.transform;
-    const std::uint32_t version = t.worldVersion();
-    if (!settled(c, membership, version)) {
-      c.keyVersion = version;
-      c.settingsChanged = false;
-      const Collider& col = *c.collider;
-      const SceneObject& o = col.sceneObject();
-      ColliderKey key;
-      key.shape = col.shape();
-      key.center = col.center();
-      key.scale = absScale(t.lossyScale());
-      key.trigger = col.isTrigger();
-      // A collider on its body's own object stays with that body until bodies change.
-      key.body = !membership && c.built && c.onBodyObject ? c.key.body : ownerOf(o);
-      if (key.body && !key.trigger && key.body->object != &o)
-        key.relative = relativePose(o, *key.body->object);
-      if (!c.built || !(key == c.key)) {
-        rebuildCollider(c, key);
-        shapesChanged = true;
-      }
-    }
+  auto check = [&](ColliderSlot& c) {
+    const std::uint32_t version = c.transform->worldVersion();
+    if (!settled(c, membership, version)) shapesChanged |= rekey(c, membership, version);
     if (place && c.object && version != c.placedVersion) placeOwnObject(c, version);
+  };
+  if (everyCollider) {
+    for (auto& slot : colliders_)
+      check(*slot);
+  } else {
+    if (watchedStale_) listWatched();
+    for (ColliderSlot* c : watched_)
+      check(*c);
   }
+  if (watchedStale_) listWatched();
   if (shapesChanged)
     for (auto& b : bodies_)
       if (b->shapeDirty) rebuildBody(*b);
+}
+
+void World3D::setRiding(ColliderSlot& c, bool riding) {
+  if (c.riding == riding) return;
+  c.riding = riding;
+  watchedStale_ = true;
+}
+
+void World3D::listWatched() {
+  watched_.clear();
+  for (auto& c : colliders_)
+    if (!c->riding) watched_.push_back(c.get());
+  watchedStale_ = false;
 }
 
 void World3D::detachCollider(ColliderSlot& c, bool rebuildBody) {
@@ -295,8 +328,10 @@ void World3D::rebuildCollider(ColliderSlot& c, const ColliderKey& key) {
                           toBt(key.relative.position + key.relative.rotation * offset));
     key.body->solids.push_back(&c);
     key.body->shapeDirty = true;
+    setRiding(c, c.onBodyObject);
     return;
   }
+  setRiding(c, false);
   c.local = btTransform(btQuaternion::getIdentity(), toBt(offset));
   c.object = std::make_unique<btCollisionObject>();
   c.object->setCollisionShape(c.shape.get());
@@ -416,6 +451,7 @@ inline void World3D::syncKinematic(BodySlot& b) {
   const Transform& t = *b.transform;
   const std::uint32_t version = t.worldVersion();
   if (version != b.poseVersion) {
+    refitIfScaled(b, t);
     b.poseVersion = version;
     b.body->setWorldTransform(toBt(Pose{t.position(), t.rotation()}));
   }
@@ -444,6 +480,7 @@ void World3D::syncBody(BodySlot& b, float dt) {
   const Transform& t = *b.transform;
   const std::uint32_t version = t.worldVersion();
   if (version != b.poseVersion) {
+    refitIfScaled(b, t);
     b.poseVersion = version;
     const Pose p{t.position(), t.rotation()};
     if (!(p == b.lastPose)) {
@@ -471,6 +508,25 @@ void World3D::syncBody(BodySlot& b, float dt) {
     rb.force_ = Vec3(0.0f);
   }
   b.startVelocity = rb.velocity_;
+}
+
+inline void World3D::refitIfScaled(BodySlot& b, const Transform& t) {
+  const std::uint32_t scale = t.scaleVersion();
+  if (scale != b.ridersScaleVersion) refitRiders(b, scale);
+}
+
+void World3D::refitRiders(BodySlot& b, std::uint32_t scaleVersion) {
+  b.ridersScaleVersion = scaleVersion;
+  // A rebuilt collider leaves the body's list and joins it again at the end: go by a copy.
+  riders_.clear();
+  for (ColliderSlot* c : b.solids)
+    if (c->riding) riders_.push_back(c);
+  bool rebuilt = false;
+  for (ColliderSlot* c : riders_) {
+    const std::uint32_t version = c->transform->worldVersion();
+    if (!settled(*c, false, version)) rebuilt |= rekey(*c, false, version);
+  }
+  if (rebuilt && b.shapeDirty) rebuildBody(b);
 }
 
 void World3D::placeOwnObject(ColliderSlot& c, std::uint32_t version) {

@@ -68,6 +68,10 @@ struct alignas(64) ColliderSlot {
   bool awake = false;
   /// A setting of the collider was set since its key was last worked out.
   bool settingsChanged = false;
+  /// A solid collider on its body's own object (a moving car's box): part of the body's
+  /// compound, with no own collision object. The loop over the colliders passes it by; its
+  /// body's sync works its key out again when the object's world scale changed.
+  bool riding = false;
   /// Own collision object: static colliders and triggers. Solid colliders of a
   /// body are children of its compound instead.
   std::unique_ptr<btCollisionObject> object;
@@ -104,6 +108,8 @@ struct alignas(64) BodySlot {
   Vec3 lastAngular{0.0f};
   /// Velocity at the start of the step, for contact reports.
   Vec3 startVelocity{0.0f};
+  /// Scale version of the object's transform its riding colliders were last checked at.
+  std::uint32_t ridersScaleVersion = 0;
   Rigidbody* rb = nullptr;
   SceneObject* object = nullptr;
   bool freezeRotation = false;
@@ -120,7 +126,7 @@ struct alignas(64) BodySlot {
   std::vector<ColliderSlot*> solids;
   ProxyInfo info;
 };
-static_assert(offsetof(BodySlot, startVelocity) + sizeof(Vec3) <= 64,
+static_assert(offsetof(BodySlot, ridersScaleVersion) + sizeof(std::uint32_t) <= 64,
               "a kinematic body's step touches one cache line");
 
 /// The Bullet world: collision objects for static colliders and triggers, one
@@ -146,6 +152,8 @@ class World3D {
   void removeCollider(Collider& c);
   void addBody(Rigidbody& rb);
   void removeBody(Rigidbody& rb);
+  /// A setting of the collider in slot `c` was set.
+  void colliderEdited(ColliderSlot& c);
 
   /// Sync, step by `dt` seconds, write back, report contacts.
   void step(float dt);
@@ -176,7 +184,15 @@ class World3D {
   /// Brings every collider's shape and every body's compound up to date; with `place`, also
   /// moves each own collision object to where its object stands.
   void updateStructure(bool place);
+  /// Works collider `c`'s key out again, its transform at world version `version`; true when
+  /// its shape was built anew.
+  bool rekey(ColliderSlot& c, bool membership, std::uint32_t version);
   void rebuildCollider(ColliderSlot& c, const ColliderKey& key);
+  /// Body `b`'s object is at scale version `scaleVersion`: checks its riding colliders, and
+  /// rebuilds the body when a shape changed.
+  void refitRiders(BodySlot& b, std::uint32_t scaleVersion);
+  /// Calls refitRiders when the world scale of the body's object moved.
+  void refitIfScaled(BodySlot& b, const Transform& t);
   void detachCollider(ColliderSlot& c, bool rebuildBody);
   void rebuildBody(BodySlot& b);
   void syncBody(BodySlot& b, float dt);
@@ -189,6 +205,9 @@ class World3D {
   /// built, none of its settings set, and neither bodies nor its scale changed.
   bool settled(ColliderSlot& c, bool membership, std::uint32_t version);
   void wake(ColliderSlot& c);
+  /// Lists the colliders the per-step loop looks at.
+  void listWatched();
+  void setRiding(ColliderSlot& c, bool riding);
   void writeBack();
   void collectContacts();
   void deliverEvents();
@@ -204,6 +223,13 @@ class World3D {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  /// The colliders the per-step loop looks at: all but the riding ones, listed again when a
+  /// collider joins, leaves, or starts or stops riding.
+  std::vector<ColliderSlot*> watched_;
+  bool watchedStale_ = true;
+  /// A riding collider's setting was set: the next pass looks at every collider.
+  bool ridersEdited_ = false;
+  std::vector<ColliderSlot*> riders_;  // scratch of refitRiders
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   std::unordered_map<const SceneObject*, BodySlot*> bodyByObject_;
   std::uint64_t nextId_ = 1;

@@ -1,5 +1,7 @@
 #include "platform/scene/transform.h"
 
+#include <cstring>
+
 #include "platform/core/pose_math.h"
 
 #include "platform/scene/scene_object.h"
@@ -32,7 +34,12 @@ void Transform::setRotation(const Quat& q) {
 }
 
 // Small, and on the path of every moving object's frame: taken into its callers.
+inline void Transform::noteScale(const Vec3& before) const {
+  if (std::memcmp(&before, &worldScale_.v, sizeof(Vec3)) != 0) ++scaleVersion_;
+}
+
 inline void Transform::composeWorld(const Transform* p) const {
+  const Vec3 before = worldScale_.v;
   if (p) {
     pose::compose(p->worldPosition_, p->worldRotation_, p->worldScale_, localPosition_,
                   localRotation_, localScale_, worldPosition_, worldRotation_, worldScale_);
@@ -41,6 +48,7 @@ inline void Transform::composeWorld(const Transform* p) const {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
+  noteScale(before);
   worldStale_ = false;
 }
 
@@ -51,8 +59,10 @@ void Transform::setPositionAndRotation(const Vec3& world, const Quat& q) {
   // later read would take, and only the children are left to work theirs out.
   if (p) {
     p->updateWorld();
+    const Vec3 before = worldScale_.v;
     pose::place(p->worldPosition_, p->worldRotation_, p->worldScale_, world, q, localScale_,
                 localPosition_, localRotation_, worldPosition_, worldRotation_, worldScale_);
+    noteScale(before);
     worldStale_ = false;
   } else {
     localPosition_.v = world;

@@ -97,6 +97,14 @@ class alignas(64) Transform {
     return worldVersion_;
   }
 
+  /// Increases whenever the world scale changed: each time the world values are worked out
+  /// again, the new scale is compared bit for bit with the one before. Reading it brings the
+  /// cached world values up to date, as worldVersion() does.
+  std::uint32_t scaleVersion() const {
+    updateWorld();
+    return scaleVersion_;
+  }
+
   /// Marks the world values of this transform and of everything below it stale
   /// (called by the scene object when its parent changes).
   void markWorldChanged();
@@ -114,8 +122,11 @@ class alignas(64) Transform {
   void markChildrenChanged();
   /// The world values from the parent's (up to date) ones and the local values.
   void composeWorld(const Transform* parent) const;
+  /// After the world values were worked out: a world scale with other bits than `before`
+  /// moves the scale version.
+  void noteScale(const Vec3& before) const;
 
-  // What a reader of the world pose touches comes first, in one cache line: the version and
+  // What a reader of the world pose touches comes first, in one cache line: the versions and
   // staleness, then the cached world values (valid while !worldStale_). Positions and scales
   // are kept in four lanes each, for the pose math.
   std::uint32_t worldVersion_ = 0;
@@ -125,6 +136,7 @@ class alignas(64) Transform {
   /// than this transform to mark.
   bool hasChildren_ = false;
   std::uint32_t version_ = 0;
+  mutable std::uint32_t scaleVersion_ = 0;
   mutable pose::Lanes3 worldPosition_;
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable pose::Lanes3 worldScale_{Vec3(1.0f)};

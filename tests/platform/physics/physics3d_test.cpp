@@ -578,58 +578,63 @@ TEST_F(PhysicsTest, ALongStillColliderFollowsEveryLaterChange) {
 // A collider on its moving body's own object (an enemy car) keeps its shape through the moves
 // of every step, and takes each change of its scale or settings made between two moves.
 TEST_F(PhysicsTest, AMovingBodysOwnColliderTakesEveryScaleAndShapeChange) {
-  SceneObject& level = object("level", {0, 0, 0});
-  SceneObject& car = object("car", {0, 0, 10}, "Untagged", &level);
-  body(car, false).setKinematic(true);
-  BoxCollider& shape = box(car, Vec3(2.0f));
-  float x = 0.0f;
-  // Each step moves the car on along +X (across the ray), as a path follower does.
-  auto moveAndStep = [&] {
-    x += 0.01f;
-    car.transform().setPosition({x, 0, 10});
-    steps(1);
-  };
-  struct Change {
-    const char* what;
-    std::function<void()> apply;
-    float nearFace;  // distance from z = -10 along +Z to the box's near face
-  };
-  const std::vector<Change> changes = {
-      {"moved only", [] {}, 19.0f},
-      {"scaled",
-       [&] {
-         car.transform().setLocalScale({1, 1, 3});
-       },
-       17.0f},
-      {"its parent scaled",
-       [&] {
-         level.transform().setLocalScale({1, 1, 0.5f});
-       },
-       18.5f},
-      {"resized",
-       [&] {
-         shape.setSize({2, 2, 4});
-       },
-       17.0f},
-      {"centre moved by a script",
-       [&] {
-         const TypeDesc* boxType = types.find("BoxCollider");
-         ASSERT_TRUE(
-             boxType->findField("center")->set(instanceOf(*boxType, shape), Value(Vec3(0, 0, -1))));
-       },
-       15.5f},
-      {"moved only again", [] {}, 15.5f},
-  };
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.what);
-    for (int i = 0; i < 3; ++i)
+  // A kinematic car, and a dynamic one that game code moves the same way.
+  for (const bool kinematic : {true, false}) {
+    SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+    const float lane = kinematic ? 0.0f : 100.0f;
+    SceneObject& level = object("level", {lane, 0, 0});
+    SceneObject& car = object("car", {0, 0, 10}, "Untagged", &level);
+    body(car, false).setKinematic(kinematic);
+    BoxCollider& shape = box(car, Vec3(2.0f));
+    float x = 0.0f;
+    // Each step moves the car on along +X (across the ray), as a path follower does.
+    auto moveAndStep = [&] {
+      x += 0.01f;
+      car.transform().setPosition({lane + x, 0, 10});
+      steps(1);
+    };
+    struct Change {
+      const char* what;
+      std::function<void()> apply;
+      float nearFace;  // distance from z = -10 along +Z to the box's near face
+    };
+    const std::vector<Change> changes = {
+        {"moved only", [] {}, 19.0f},
+        {"scaled",
+         [&] {
+           car.transform().setLocalScale({1, 1, 3});
+         },
+         17.0f},
+        {"its parent scaled",
+         [&] {
+           level.transform().setLocalScale({1, 1, 0.5f});
+         },
+         18.5f},
+        {"resized",
+         [&] {
+           shape.setSize({2, 2, 4});
+         },
+         17.0f},
+        {"centre moved by a script",
+         [&] {
+           const TypeDesc* boxType = types.find("BoxCollider");
+           ASSERT_TRUE(boxType->findField("center")->set(instanceOf(*boxType, shape),
+                                                         Value(Vec3(0, 0, -1))));
+         },
+         15.5f},
+        {"moved only again", [] {}, 15.5f},
+    };
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      for (int i = 0; i < 3; ++i)
+        moveAndStep();
+      c.apply();
       moveAndStep();
-    c.apply();
-    moveAndStep();
-    const auto hit = physics.raycast({0, 0, -10}, {0, 0, 1});
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object.get(), &car);
-    EXPECT_NEAR(hit->distance, c.nearFace, 1e-3f);
+      const auto hit = physics.raycast({lane, 0, -10}, {0, 0, 1});
+      ASSERT_TRUE(hit);
+      EXPECT_EQ(hit->object.get(), &car);
+      EXPECT_NEAR(hit->distance, c.nearFace, 1e-3f);
+    }
   }
 }
 

@@ -198,6 +198,11 @@ TEST_F(Transforms, CachedWorldValuesFollowEveryChangeAboveThem) {
        [&] {
          parent.transform().setLocalScale({1, 2, 0.5f});
        }},
+      {"root scaled again, the leaf then placed in world space",
+       [&] {
+         parent.transform().setLocalScale({2, 2, 2});
+         leaf.transform().setPositionAndRotation({1, 2, 3}, quatFromEuler({0, 20, 0}));
+       }},
       {"middle moved in world space",
        [&] {
          t.translate({0, 2, 0}, Space::World);
@@ -225,12 +230,16 @@ TEST_F(Transforms, CachedWorldValuesFollowEveryChangeAboveThem) {
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     const std::uint32_t before = leaf.transform().worldVersion();  // the cache is fresh now
+    const Vec3 scaleBefore = leaf.transform().lossyScale();
+    const std::uint32_t scaleVersionBefore = leaf.transform().scaleVersion();
     c.apply();
     const ChainPose want = chainPose(leaf);
     EXPECT_EQ(leaf.transform().position(), want.position);
     EXPECT_EQ(leaf.transform().rotation(), want.rotation);
     EXPECT_EQ(leaf.transform().lossyScale(), want.scale);
     EXPECT_GT(leaf.transform().worldVersion(), before);
+    // The scale version moves with the world scale, and with nothing else.
+    EXPECT_EQ(leaf.transform().scaleVersion() != scaleVersionBefore, want.scale != scaleBefore);
   }
 
   // A change elsewhere in the scene leaves the leaf's world values alone.
