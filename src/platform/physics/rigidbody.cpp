@@ -19,14 +19,14 @@ float Rigidbody::effectiveMass() const {
 void Rigidbody::edit() {
   detail::BodySlot* b = slot_.get();
   if (!b || b->edited) return;
-  velocity_ = b->lastVelocity;
-  angularVelocity_ = b->lastAngular;
+  velocity_ = b->velocity();
+  angularVelocity_ = b->angularVelocity();
   b->edited = true;
 }
 
 Vec3 Rigidbody::velocity() const {
   const detail::BodySlot* b = slot_.get();
-  return b && !b->edited ? b->lastVelocity : velocity_;
+  return b && !b->edited ? b->velocity() : velocity_;
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
@@ -36,7 +36,7 @@ void Rigidbody::setVelocity(const Vec3& v) {
 
 Vec3 Rigidbody::angularVelocity() const {
   const detail::BodySlot* b = slot_.get();
-  return b && !b->edited ? b->lastAngular : angularVelocity_;
+  return b && !b->edited ? b->angularVelocity() : angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {

@@ -119,6 +119,14 @@ World3D::~World3D() {
   world_.reset();
 }
 
+Vec3 BodySlot::velocity() const {
+  return kinematic && inWorld ? fromBt(body->getLinearVelocity()) : lastVelocity;
+}
+
+Vec3 BodySlot::angularVelocity() const {
+  return kinematic && inWorld ? fromBt(body->getAngularVelocity()) : lastAngular;
+}
+
 // --- Membership --------------------------------------------------------------
 
 void World3D::addCollider(Collider& c) {
@@ -168,6 +176,7 @@ void World3D::addBody(Rigidbody& rb) {
   bodyByObject_[&o] = slot.get();
   bodies_.push_back(std::move(slot));
   structureDirty_ = true;
+  dynamicStale_ = true;
 }
 
 void World3D::removeBody(Rigidbody& rb) {
@@ -192,6 +201,7 @@ void World3D::removeBody(Rigidbody& rb) {
   rb.slot_.reset();
   std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
   structureDirty_ = true;
+  dynamicStale_ = true;
 }
 
 BodySlot* World3D::ownerOf(const SceneObject& o) const {
@@ -419,6 +429,7 @@ void World3D::rebuildBody(BodySlot& b) {
   b.lastAngular = fromBt(b.body->getAngularVelocity());
   world_->addRigidBody(b.body.get(), kGroup, kMask);
   b.inWorld = true;
+  dynamicStale_ = true;
 }
 
 // --- Stepping ------------------------------------------------------------------
@@ -455,9 +466,9 @@ inline void World3D::syncKinematic(BodySlot& b) {
     b.poseVersion = version;
     b.body->setWorldTransform(toBt(Pose{t.position(), t.rotation()}));
   }
-  // What the body's velocity was read as after the last step (or its rebuild): nothing
-  // sets a kinematic body's velocity in between.
-  b.startVelocity = b.lastVelocity;
+  // What the last step (or its rebuild) left: nothing sets a kinematic body's velocity in
+  // between.
+  b.startVelocity = fromBt(b.body->getLinearVelocity());
 }
 
 void World3D::syncBody(BodySlot& b, float dt) {
@@ -567,13 +578,19 @@ void World3D::step(float dt) {
 }
 
 void World3D::writeBack() {
-  for (auto& b : bodies_) {
+  if (dynamicStale_) {
+    dynamic_.clear();
+    for (auto& b : bodies_)
+      if (!b->kinematic) dynamic_.push_back(b.get());
+    dynamicStale_ = false;
+  }
+  for (BodySlot* b : dynamic_) {
     if (!b->inWorld) continue;
     btRigidBody& body = *b->body;
     b->lastVelocity = fromBt(body.getLinearVelocity());
     b->lastAngular = fromBt(body.getAngularVelocity());
-    // A kinematic body follows its Transform; a sleeping one has not moved.
-    if (b->kinematic || !body.isActive()) continue;
+    // A sleeping body has not moved.
+    if (!body.isActive()) continue;
     const btTransform& t = body.getWorldTransform();
     Transform& tr = *b->transform;
     tr.setPosition(fromBt(t.getOrigin()));

@@ -103,7 +103,7 @@ struct alignas(64) BodySlot {
   /// the next step reads its settings and hands its velocities to the world.
   bool edited = true;
   bool shapeDirty = true;
-  /// The body's velocities as last read from the world (after a step or a rebuild).
+  /// A dynamic body's velocities as last read from the world (after a step or a rebuild).
   Vec3 lastVelocity{0.0f};
   Vec3 lastAngular{0.0f};
   /// Velocity at the start of the step, for contact reports.
@@ -125,6 +125,12 @@ struct alignas(64) BodySlot {
   /// Solid colliders, in compound child order.
   std::vector<ColliderSlot*> solids;
   ProxyInfo info;
+
+  /// The body's velocities after the last step (or its rebuild): a dynamic body's as the
+  /// write-back read them, a kinematic one's from the world itself, since the write-back passes
+  /// kinematic bodies by and nothing sets their velocities between steps.
+  Vec3 velocity() const;
+  Vec3 angularVelocity() const;
 };
 static_assert(offsetof(BodySlot, ridersScaleVersion) + sizeof(std::uint32_t) <= 64,
               "a kinematic body's step touches one cache line");
@@ -231,6 +237,10 @@ class World3D {
   bool ridersEdited_ = false;
   std::vector<ColliderSlot*> riders_;  // scratch of refitRiders
   std::vector<std::unique_ptr<BodySlot>> bodies_;
+  /// The dynamic bodies, which alone the write-back after a step looks at; listed again when
+  /// a body joins, leaves or is rebuilt.
+  std::vector<BodySlot*> dynamic_;
+  bool dynamicStale_ = true;
   std::unordered_map<const SceneObject*, BodySlot*> bodyByObject_;
   std::uint64_t nextId_ = 1;
   bool structureDirty_ = false;

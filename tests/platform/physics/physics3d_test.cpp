@@ -68,6 +68,7 @@ TEST_F(PhysicsTest, KinematicBodyStandsStillPushesAndFallsWhenReleased) {
   }
   EXPECT_NEAR(pusher.transform().position().x, 1.5f, 1e-4f);
   EXPECT_EQ(pusher.transform().position().y, 3.0f);
+  EXPECT_NEAR(k.velocity().x, 2.5f, 0.05f);  // what its moves make it: 0.05 m a step of 0.02 s
   EXPECT_GT(crate.transform().position().x, 2.4f);
   EXPECT_GT(c.velocity().x, 0.5f);
   // The crate was struck at the pusher's speed: a kinematic body's contacts carry the
