@@ -175,12 +175,12 @@ inline bool leavesUnchanged(__m128 r, __m128 s, __m128 d) {
 /// values they give (`ls` is the child's local scale). Under a parent that neither turns nor
 /// scales (a level's root, as a rule) the position's two rotations and its scaling change no
 /// bit of an offset from the parent without an infinity, a NaN or a -0, so they are left out.
-inline void place(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p, const Quat& q,
-                  const Lanes3& ls, Lanes3& lp, Quat& lr, Lanes3& wp, Quat& wr, Lanes3& ws) {
+/// The position half of place(): the local and world positions alone.
+inline void placePosition(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p,
+                          Lanes3& lp, Lanes3& wp) {
   const __m128 r = detail::load(pr);
   const __m128 s = detail::load(ps);
   const __m128 origin = detail::load(pp);
-  const __m128 inv = detail::inverse(r);
   const __m128 offset = _mm_sub_ps(detail::load(p), origin);
   __m128 local, world;
   if (detail::leavesUnchanged(r, s, offset)) {
@@ -188,11 +188,19 @@ inline void place(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3
     world = _mm_add_ps(origin, offset);
   } else {
     const __m128 zero = _mm_cmpeq_ps(s, _mm_setzero_ps());
-    local = _mm_andnot_ps(zero, _mm_div_ps(detail::rotate(inv, offset), s));
+    local = _mm_andnot_ps(zero, _mm_div_ps(detail::rotate(detail::inverse(r), offset), s));
     world = _mm_add_ps(origin, detail::rotate(r, _mm_mul_ps(s, local)));
   }
   detail::store(lp, local);
   detail::store(wp, world);
+}
+
+inline void place(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p, const Quat& q,
+                  const Lanes3& ls, Lanes3& lp, Quat& lr, Lanes3& wp, Quat& wr, Lanes3& ws) {
+  placePosition(pp, pr, ps, p, lp, wp);
+  const __m128 r = detail::load(pr);
+  const __m128 s = detail::load(ps);
+  const __m128 inv = detail::inverse(r);
   lr = normalize(detail::toQuat(detail::multiply(inv, detail::load(q))));
   detail::store(wr, detail::multiply(r, detail::load(lr)));
   detail::store(ws, _mm_mul_ps(s, detail::load(ls)));
@@ -230,6 +238,12 @@ inline void place(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3
                   const Lanes3& ls, Lanes3& lp, Quat& lr, Lanes3& wp, Quat& wr, Lanes3& ws) {
   toLocal(pp, pr, ps, p, q, lp, lr);
   compose(pp, pr, ps, lp, lr, ls, wp, wr, ws);
+}
+inline void placePosition(const Lanes3& pp, const Quat& pr, const Lanes3& ps, const Vec3& p,
+                          Lanes3& lp, Lanes3& wp) {
+  Quat lr;
+  toLocal(pp, pr, ps, p, Quat(1.0f, 0.0f, 0.0f, 0.0f), lp, lr);
+  wp.v = pp.v + pr * (ps.v * lp.v);
 }
 
 #endif

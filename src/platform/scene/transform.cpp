@@ -52,6 +52,17 @@ inline void Transform::composeWorld(const Transform* p) const {
   worldStale_ = false;
 }
 
+void Transform::setPositionAndRotation(const Vec3& world, const Quat& q, std::uint32_t since) {
+  const Transform* p = parent();
+  if (!p || worldStale_ || worldVersion_ != since) return setPositionAndRotation(world, q);
+  // Not stale, so neither is the parent: its world values are the ones that call read.
+  pose::placePosition(p->worldPosition_, p->worldRotation_, p->worldScale_, world, localPosition_,
+                      worldPosition_);
+  ++version_;
+  ++worldVersion_;
+  markChildrenChanged();
+}
+
 void Transform::setPositionAndRotation(const Vec3& world, const Quat& q) {
   const Transform* p = parent();
   const bool wasStale = worldStale_;

@@ -55,6 +55,11 @@ class alignas(64) Transform {
   /// Sets the world position and rotation at once: the same values as setPosition(p) and then
   /// setRotation(q), bit for bit, with one pass over the parent's values and one change.
   void setPositionAndRotation(const Vec3& p, const Quat& q);
+  /// setPositionAndRotation(p, q) again, with the q of the call after which worldVersion()
+  /// read `since`. While that version holds (nothing changed this transform or above it since),
+  /// the rotation half of the call would give the bits it gave then: only the position is
+  /// worked out. Otherwise it is the full call.
+  void setPositionAndRotation(const Vec3& p, const Quat& q, std::uint32_t since);
   /// World rotation as Euler angles in degrees, each in [0, 360).
   Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }

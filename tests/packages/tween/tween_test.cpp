@@ -256,7 +256,9 @@ TEST_F(TweenTest, PathFollowerKeepsItsSpeedFacesItsWayAndHoldsWhenPaused) {
   b.transform().setPosition({4.0f, 0.0f, 0.0f});
   gone.transform().setPosition({50.0f, 50.0f, 50.0f});
   c.transform().setPosition({4.0f, 0.0f, 4.0f});
-  SceneObject& car = engine.createObject("car");
+  // Under a level's root, as a city's cars are.
+  SceneObject& level = engine.createObject("level");
+  SceneObject& car = engine.createObject("car", &level);
   auto& f = car.addComponent<PathFollower>();
   f.nodes = {&a, &b, &gone, &c};
   f.speed = 2.0f;

@@ -251,6 +251,52 @@ TEST_F(Transforms, CachedWorldValuesFollowEveryChangeAboveThem) {
 
 }  // namespace
 
+// A move that keeps the rotation of the call before it gives what that full call would, and is
+// the full call whenever anything changed in between.
+TEST_F(Transforms, AMoveKeepingTheLastRotationEqualsTheFullCall) {
+  SceneObject& full = engine.createObject("Full", &child);
+  SceneObject& kept = engine.createObject("Kept", &child);
+  t.setLocalPosition({0.3f, -1, 2});
+  t.setLocalEulerAngles({10, 20, 30});
+  t.setLocalScale({1.5f, 0.25f, 3});
+  const Quat heading = quatFromEuler({0, -71, 0});
+  kept.transform().setPositionAndRotation({1, 2, 3}, heading);
+  struct Step {
+    const char* what;
+    std::function<void()> between;
+  };
+  const std::vector<Step> steps = {
+      {"nothing changed", [] {}},
+      {"the parent turned",
+       [&] {
+         t.rotate({0, 15, 0});
+       }},
+      {"the parent scaled",
+       [&] {
+         t.setLocalScale({2, 2, 2});
+       }},
+      {"the object turned by other code",
+       [&] { kept.transform().setLocalRotation(Quat(1, 0, 0, 0)); }},
+      {"nothing changed again", [] {}},
+  };
+  float x = 1.0f;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::uint32_t since = kept.transform().worldVersion();
+    step.between();
+    (void)kept.transform().position();  // read back, as physics would: up to date again
+    x += 0.37f;
+    const Vec3 spot{x, 2, 3 - x};
+    full.transform().setPositionAndRotation(spot, heading);
+    kept.transform().setPositionAndRotation(spot, heading, since);
+    EXPECT_EQ(kept.transform().localPosition(), full.transform().localPosition());
+    EXPECT_EQ(kept.transform().localRotation(), full.transform().localRotation());
+    EXPECT_EQ(kept.transform().position(), full.transform().position());
+    EXPECT_EQ(kept.transform().rotation(), full.transform().rotation());
+    EXPECT_EQ(kept.transform().lossyScale(), full.transform().lossyScale());
+  }
+}
+
 // The one-pass world set equals the two sets it stands for, bit for bit, under a turned,
 // unevenly scaled parent chain (a zero scale included) and at the root, and its world pose is
 // the product along the chain.

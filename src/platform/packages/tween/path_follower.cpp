@@ -146,10 +146,19 @@ void PathFollower::onFrame() {
   if (turn && heading != lookHeading_) {
     lookHeading_ = heading;
     look_ = lookRotation(heading);
+    placed_.known = false;
   }
-  if (pos != start && turn)
-    t.setPositionAndRotation(pos, look_);
-  else if (pos != start)
+  if (pos != start && turn) {
+    if (placed_.known)
+      t.setPositionAndRotation(pos, look_, placed_.version);
+    else
+      t.setPositionAndRotation(pos, look_);
+    placed_.version = t.worldVersion();
+    placed_.known = true;
+    return;
+  }
+  placed_.known = false;
+  if (pos != start)
     t.setPosition(pos);
   else if (turn)
     t.setRotation(look_);

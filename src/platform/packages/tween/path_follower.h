@@ -59,6 +59,20 @@ class alignas(64) PathFollower : public Component {
     const Transform* node = nullptr;
   };
   PathNodes pathNodes_;
+  // The world version the follower's last setPositionAndRotation left, while look_ is the
+  // rotation that call gave: a next move along the same heading is the position half alone.
+  // A copy (another object's follower) knows of no such call.
+  struct Placed {
+    std::uint32_t version = 0;
+    bool known = false;
+    Placed() = default;
+    Placed(const Placed&) {}
+    Placed& operator=(const Placed&) {
+      known = false;
+      return *this;
+    }
+  };
+  Placed placed_;
 
  public:
   /// Node objects, in order.
