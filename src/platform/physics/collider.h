@@ -171,7 +171,8 @@ struct Collision {
   Vec3 point{0.0f};
   /// World direction from the other collider toward this one.
   Vec3 normal{0.0f};
-  /// Metres per second: this body's velocity minus the other's, before the step.
+  /// Metres per second: this body's velocity minus the other's at the contact, a dynamic
+  /// body's as the step began (before the contact pushed it), a kinematic one's over the step.
   Vec3 relativeVelocity{0.0f};
 };
 

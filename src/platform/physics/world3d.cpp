@@ -123,6 +123,10 @@ Vec3 BodySlot::velocity() const {
   return kinematic && inWorld ? fromBt(body->getLinearVelocity()) : lastVelocity;
 }
 
+Vec3 BodySlot::impactVelocity() const {
+  return kinematic && inWorld ? velocity() : startVelocity;
+}
+
 Vec3 BodySlot::angularVelocity() const {
   return kinematic && inWorld ? fromBt(body->getAngularVelocity()) : lastAngular;
 }
@@ -466,9 +470,6 @@ inline void World3D::syncKinematic(BodySlot& b) {
     b.poseVersion = version;
     b.body->setWorldTransform(toBt(Pose{t.position(), t.rotation()}));
   }
-  // What the last step (or its rebuild) left: nothing sets a kinematic body's velocity in
-  // between.
-  b.startVelocity = fromBt(b.body->getLinearVelocity());
 }
 
 void World3D::syncBody(BodySlot& b, float dt) {
@@ -669,8 +670,8 @@ void World3D::collectContacts() {
       e.trigger = c.a->key.trigger || c.b->key.trigger;
       e.point = c.point;
       e.normal = c.normalOnB;
-      e.velocityA = ba ? ba->startVelocity : Vec3(0.0f);
-      e.velocityB = bb ? bb->startVelocity : Vec3(0.0f);
+      e.velocityA = ba ? ba->impactVelocity() : Vec3(0.0f);
+      e.velocityB = bb ? bb->impactVelocity() : Vec3(0.0f);
       events_.push_back(std::move(e));
     }
     nextTracked_.push_back(c.key);

@@ -106,7 +106,7 @@ struct alignas(64) BodySlot {
   /// A dynamic body's velocities as last read from the world (after a step or a rebuild).
   Vec3 lastVelocity{0.0f};
   Vec3 lastAngular{0.0f};
-  /// Velocity at the start of the step, for contact reports.
+  /// A dynamic body's velocity at the start of the step, for contact reports.
   Vec3 startVelocity{0.0f};
   /// Scale version of the object's transform its riding colliders were last checked at.
   std::uint32_t ridersScaleVersion = 0;
@@ -131,6 +131,10 @@ struct alignas(64) BodySlot {
   /// kinematic bodies by and nothing sets their velocities between steps.
   Vec3 velocity() const;
   Vec3 angularVelocity() const;
+  /// The velocity a contact of the step just taken reports: a dynamic body's at the start of
+  /// the step (before the contact pushed it), a kinematic one's over the step (what its move
+  /// made it; no contact changes it).
+  Vec3 impactVelocity() const;
 };
 static_assert(offsetof(BodySlot, ridersScaleVersion) + sizeof(std::uint32_t) <= 64,
               "a kinematic body's step touches one cache line");
