@@ -34,6 +34,13 @@ class Transforms : public EngineTest {
   SceneObject& parent = engine.createObject("Parent");
   SceneObject& child = engine.createObject("Child", &parent);
   Transform& t = child.transform();
+
+  /// Turns the child and scales it unevenly: a parent chain whose every product matters.
+  void skewChild() {
+    t.setLocalPosition({0.3f, -1, 2});
+    t.setLocalEulerAngles({10, 20, 30});
+    t.setLocalScale({1.5f, 0.25f, 3});
+  }
 };
 
 TEST_F(Transforms, LocalAndWorldRoundTripUnderARotatedScaledParent) {
@@ -256,9 +263,7 @@ TEST_F(Transforms, CachedWorldValuesFollowEveryChangeAboveThem) {
 TEST_F(Transforms, AMoveKeepingTheLastRotationEqualsTheFullCall) {
   SceneObject& full = engine.createObject("Full", &child);
   SceneObject& kept = engine.createObject("Kept", &child);
-  t.setLocalPosition({0.3f, -1, 2});
-  t.setLocalEulerAngles({10, 20, 30});
-  t.setLocalScale({1.5f, 0.25f, 3});
+  skewChild();
   const Quat heading = quatFromEuler({0, -71, 0});
   kept.transform().setPositionAndRotation({1, 2, 3}, heading);
   struct Step {
@@ -303,9 +308,7 @@ TEST_F(Transforms, AMoveKeepingTheLastRotationEqualsTheFullCall) {
 TEST_F(Transforms, SettingPositionAndRotationTogetherEqualsSettingThemOneAfterTheOther) {
   SceneObject& leaf = engine.createObject("Leaf", &child);
   SceneObject& twin = engine.createObject("Twin", &child);
-  t.setLocalPosition({0.3f, -1, 2});
-  t.setLocalEulerAngles({10, 20, 30});
-  t.setLocalScale({1.5f, 0.25f, 3});
+  skewChild();
   const Quat turned = quatFromEuler({33, -71, 12.5f});
   const Vec3 spots[] = {{4, 5, -6}, {0.1f, 1e4f, -3e-3f}, {0, 0, 0}};
   for (SceneObject* holder : {&child, static_cast<SceneObject*>(nullptr)}) {
