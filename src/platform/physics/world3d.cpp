@@ -289,7 +289,6 @@ void World3D::updateStructure(bool place) {
     for (ColliderSlot* c : watched_)
       check(*c);
   }
-  if (watchedStale_) listWatched();
   if (shapesChanged)
     for (auto& b : bodies_)
       if (b->shapeDirty) rebuildBody(*b);

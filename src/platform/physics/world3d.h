@@ -89,8 +89,8 @@ static_assert(offsetof(ColliderSlot, key) + offsetof(ColliderKey, scale) + sizeo
               "a settled collider's check reads one cache line");
 
 /// The world's record of one enabled Rigidbody. What a kinematic body's step reads and
-/// writes comes first: while nothing is set on its Rigidbody, its sync before a step and its
-/// write-back after it touch the first cache line only.
+/// writes comes first: while nothing is set on its Rigidbody, its sync before a step touches
+/// the first cache line only (the write-back after it passes kinematic bodies by).
 struct alignas(64) BodySlot {
   Transform* transform = nullptr;  // of the body's object
   std::unique_ptr<btRigidBody> body;
